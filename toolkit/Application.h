@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <vector>
+
+// The silent error: raised to abandon a handler without any message.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return ""; }
+};
+
+// The application object: title, the windows it owns, the message loop, and the standard
+// exception display for every error that escapes a handler.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override; // destroys the owned windows, last created first
+
+    void Initialize();
+    // The text of the application's own window: taskbar entry and caption of the exception display.
+    void SetTitle(const QString& title);
+    QString Title() const { return title_; }
+
+    // Creates a window of class T owned by the application and stores it in ref. If construction
+    // throws, ref is left empty and the error passes on. The first window created is the main window.
+    template <class T> void CreateForm(T*& ref) {
+        ref = nullptr;
+        T* form = new T();
+        Adopt(form);
+        ref = form;
+    }
+    QWidget* MainForm() const { return mainForm_; }
+
+    // Shows the main window and handles messages until Terminate; returns 0.
+    int Run();
+    // Ends the message loop. Closing the main window calls it.
+    void Terminate();
+
+    // The standard exception display: a modal box captioned with the title, stop icon, one OK button.
+    void ShowException(const std::exception& error);
+    // The text that the display shows for a message: "." appended when the last character's code is above '.'.
+    static QString ExceptionText(const QString& message);
+
+    // Destroys the owned windows, last created first (the destructor does it too).
+    void DestroyForms();
+
+    // Delivers every event under a guard: an error raised while it is handled ends that handler
+    // and is shown by ShowException (Abort is dropped); the loop goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void Adopt(QWidget* form);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QString title_;
+    QWidget* mainForm_ = nullptr;
+    std::vector<QWidget*> forms_;
+};
+
+// The one application object of the process (null before it exists).
+extern Application* TheApplication;

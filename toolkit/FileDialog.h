@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Qt's own file dialog, set up like a classic open or save dialog. It remembers the name that it
+// returned last and starts from it. After a name is returned, the process's current directory is
+// that name's folder.
+class FileDialog {
+public:
+    enum class Kind { Open, Save };
+    explicit FileDialog(Kind kind) : kind_(kind) {}
+
+    QString Title;
+    QString Filter;             // one entry: "Description (*.*)"
+    bool FileMustExist = false; // open: refuse names of files that do not exist (the dialog stays open)
+    bool PathMustExist = false;
+    bool OverwritePrompt = false; // save: ask before returning an existing file
+    QString FileName;           // the name returned last, as a full path (empty at first)
+
+    // Shows the dialog modally, centred across the screen with a third of the free height above it.
+    // Returns whether a name was chosen; the name is then in FileName.
+    bool Execute(QWidget* owner = nullptr);
+
+private:
+    Kind kind_;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+class QMenuBar;
+
+enum class ModalResult { None, OK, Cancel };
+
+enum class BorderStyle {
+    Single,          // fixed frame; system menu, minimize and close boxes; no maximize box
+    Dialog,          // fixed frame; close box with the system menu only
+    DialogNoButtons, // fixed frame; no title-bar buttons and no system menu
+};
+
+enum class FormPosition {
+    Designed,     // opens at the designed position, later wherever the user left it
+    ScreenCenter, // centred on the screen on the first showing of the instance
+};
+
+// A top-level window built from a designed layout. Controls are children of ClientArea(), and
+// their geometry is relative to it; a menu bar lies above the client area, outside it.
+// The window uses the standard font and the button-face colour.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // owner: the window that owns this one (destroys it with itself), or null for the application.
+    explicit Form(QWidget* owner = nullptr);
+
+    void SetCaption(const QString& caption); // shown exactly as given
+    void SetClientSize(int width, int height);
+    void SetDesignedPosition(int left, int top); // outer top-left corner on the screen
+    void SetPosition(FormPosition position);
+    void SetBorderStyle(BorderStyle style);
+    void SetMenu(QMenuBar* menu);
+    QWidget* ClientArea() const { return client_; }
+
+    // Enter presses this button unless the focus is on another button or a control that keeps Enter.
+    void SetDefaultButton(QAbstractButton* button);
+    // Esc presses this button while it is enabled and the focus is on a button or a radio button.
+    void SetCancelButton(QAbstractButton* button);
+
+    // Modal display: other windows take no input, the window is shown (centred on the first showing
+    // for ScreenCenter), the focus goes to the first tab stop on the first showing and to the control
+    // that last had it afterwards; a nested loop runs until a modal result is set; the window is
+    // hidden and the previously active window activated again. The system close gives Cancel.
+    ModalResult ShowModal();
+    bool IsModal() const { return modal_; }
+    void SetModalResult(ModalResult result);
+    ModalResult GetModalResult() const { return modalResult_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* client_;
+    QMenuBar* menu_ = nullptr;
+    FormPosition position_ = FormPosition::Designed;
+    bool shownBefore_ = false;
+    bool modal_ = false;
+    ModalResult modalResult_ = ModalResult::None;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+};
+
+// "MS Sans Serif" 8 pt where it exists, else the desktop's sans serif 11 pixels high.
+QFont StandardFont();

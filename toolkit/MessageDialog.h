@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class MessageButton : unsigned { None = 0, OK = 1, Cancel = 2, Retry = 4 };
+using MessageButtons = unsigned;
+constexpr MessageButtons operator|(MessageButton a, MessageButton b) {
+    return static_cast<unsigned>(a) | static_cast<unsigned>(b);
+}
+
+enum class MessageIcon { None, Error, Information, Warning };
+
+// A modal message dialog centred on the screen: the caption, the icon, the word-wrapped text and one
+// button for each member of the set, left to right OK, Cancel, "&Retry". Enter presses OK if present,
+// else Retry if present; Escape presses Cancel if present, else OK. Returns the button pressed; a
+// dialog closed by the system close counts as Cancel.
+MessageButton ShowMessageDialog(const QString& caption, const QString& text, MessageIcon icon,
+                                MessageButtons buttons);
