@@ -1,1 +1,315 @@
-// to be written
+#include "Tumbletcode.h"
+
+#include "Application.h"
+#include "Glyph.h"
+#include "MessageDialog.h"
+#include "Pictures.h"
+#include "TumbletAbout.h"
+#include "TumbletHelp.h"
+#include "TumbletLicense.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+
+#include <memory>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+BitButton* NewPictureButton(QWidget* parent, const QString& caption, const QPixmap& picture, QRect bounds) {
+    auto* button = new BitButton(parent);
+    button->setText(caption);
+    button->SetGlyph(picture);
+    button->setGeometry(bounds);
+    return button;
+}
+
+QLabel* NewPictureBox(QWidget* parent, const char* const* xpm, QRect bounds) {
+    auto* box = new QLabel(parent);
+    box->setPixmap(PictureFromXpm(xpm));
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setGeometry(bounds);
+    return box;
+}
+
+QRadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bounds) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setGeometry(bounds);
+    return button;
+}
+
+// Paths travel through the engine as the bytes the file system uses.
+std::string ToFileSystem(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromFileSystem(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+} // namespace
+
+TForm1::TForm1(QWidget* owner) : Form(owner) {
+    SetCaption(QStringLiteral("Tumblet - Quick and Easy File Encrypter/Decrypter"));
+    SetBorderStyle(BorderStyle::Single);
+    CreateMenu();
+    SetClientSize(366, 152);
+    SetDesignedPosition(191, 106);
+    setWindowIcon(PadlockIcon());
+    CreateControls();
+    SetUpDialogs();
+}
+
+void TForm1::CreateControls() {
+    QWidget* client = ClientArea();
+
+    // The panel comes first so that the three buttons on its area are drawn above it.
+    Panel1 = new Panel(client);
+    Panel1->setGeometry(0, 101, 366, 51);
+    Panel1->SetBevels(BevelCut::Raised, BevelCut::None);
+    Panel1->SetCaption(QStringLiteral(" "));
+
+    Bevel1 = new Bevel(client);
+    Bevel1->setGeometry(0, 0, 369, 9);
+
+    SelectFileButton =
+        NewPictureButton(client, QStringLiteral("Select File"), GlyphFromXpm(SheetWithRaysXpm()), {16, 16, 97, 25});
+
+    Key1 = new TCSpinEdit(client);
+    Key2 = new TCSpinEdit(client);
+    Key3 = new TCSpinEdit(client);
+    Key1->setGeometry(176, 18, 41, 22);
+    Key2->setGeometry(240, 18, 41, 22);
+    Key3->setGeometry(304, 18, 41, 22);
+
+    CopyButton = NewRadioButton(client, QStringLiteral("Copy to New File"), {16, 56, 105, 17});
+    OverwriteButton = NewRadioButton(client, QStringLiteral("Overwrite File"), {16, 80, 113, 17});
+    CopyButton->setChecked(true);
+
+    OKButton = NewPictureButton(client, QStringLiteral("OK"), GlyphFromXpm(OkGlyphXpm()), {168, 64, 75, 25});
+    CancelButton =
+        NewPictureButton(client, QStringLiteral("Cancel"), GlyphFromXpm(CancelGlyphXpm()), {272, 64, 75, 25});
+    SetCancelButton(CancelButton);
+
+    HelpButton =
+        NewPictureButton(client, QStringLiteral("Instructions"), GlyphFromXpm(HelpGlyphXpm()), {32, 115, 97, 25});
+    AboutButton =
+        NewPictureButton(client, QStringLiteral("About"), GlyphFromXpm(QuestionDiscXpm()), {160, 115, 75, 25});
+    CloseButton = new BitButton(client);
+    CloseButton->SetKind(BitButtonKind::Close);
+    CloseButton->setGeometry(264, 115, 75, 25);
+
+    Arrow1 = NewPictureBox(client, PointingHandXpm(), {128, 20, 17, 17});
+    KeyImage1 = NewPictureBox(client, KeyXpm(), {159, 20, 17, 17});
+    KeyImage2 = NewPictureBox(client, KeyXpm(), {223, 20, 17, 17});
+    KeyImage3 = NewPictureBox(client, KeyXpm(), {287, 20, 17, 17});
+    Arrow2 = NewPictureBox(client, PointingHandXpm(), {136, 68, 17, 17});
+
+    ORLabel = new QLabel(QStringLiteral("OR"), client);
+    ORLabel->setGeometry(248, 70, 16, 13);
+
+    QWidget* const tabOrder[] = {SelectFileButton, Key1,         Key2,        Key3,       CopyButton, OverwriteButton,
+                                 OKButton,         CancelButton, HelpButton, AboutButton, CloseButton};
+    for (QWidget* control : tabOrder)
+        control->setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // Of the two radio buttons, only the checked one stays a tab stop once the choice has changed.
+    for (QRadioButton* radio : {CopyButton, OverwriteButton}) {
+        connect(radio, &QRadioButton::toggled, this,
+                [radio](bool checked) { radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
+    }
+
+    SetUpKeyField(
+        Key1, [this](QObject* s) { Key1Change(s); }, [this](QObject* s) { Key1Exit(s); });
+    SetUpKeyField(
+        Key2, [this](QObject* s) { Key2Change(s); }, [this](QObject* s) { Key2Exit(s); });
+    SetUpKeyField(
+        Key3, [this](QObject* s) { Key3Change(s); }, [this](QObject* s) { Key3Exit(s); });
+
+    for (QWidget* control : {static_cast<QWidget*>(Key1), static_cast<QWidget*>(Key2), static_cast<QWidget*>(Key3),
+                             static_cast<QWidget*>(CopyButton), static_cast<QWidget*>(OverwriteButton),
+                             static_cast<QWidget*>(OKButton), static_cast<QWidget*>(CancelButton)})
+        control->setEnabled(false);
+
+    connect(SelectFileButton, &QPushButton::clicked, this, [this] { SelectFileButtonClick(SelectFileButton); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(CancelButton); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(HelpButton); });
+    connect(AboutButton, &QPushButton::clicked, this, [this] { AboutButtonClick(AboutButton); });
+}
+
+void TForm1::SetUpKeyField(TCSpinEdit* field, TCSpinEdit::Event onChange, TCSpinEdit::Event onExit) {
+    // The handlers are attached last, so that setting the start value raises no change event.
+    field->SetMaxValue(999);
+    field->SetMinValue(10);
+    field->SetValue(100);
+    field->SetIncrement(1);
+    field->SetEditorEnabled(true);
+    field->OnChange = std::move(onChange);
+    field->OnExit = std::move(onExit);
+}
+
+void TForm1::CreateMenu() {
+    MainMenu1 = new QMenuBar(this);
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    SelectFile1 = File1->addAction(QStringLiteral("&Select File"));
+    N1 = File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Instructions1 = Help1->addAction(QStringLiteral("&Instructions"));
+    N2 = Help1->addSeparator();
+    About1 = Help1->addAction(QStringLiteral("&About"));
+    N3 = Help1->addSeparator();
+    License1 = Help1->addAction(QStringLiteral("&License"));
+
+    connect(SelectFile1, &QAction::triggered, this, [this] { SelectFile1Click(SelectFile1); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
+    connect(Instructions1, &QAction::triggered, this, [this] { Instructions1Click(Instructions1); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
+    connect(License1, &QAction::triggered, this, [this] { License1Click(License1); });
+
+    SetMenu(MainMenu1);
+}
+
+void TForm1::SetUpDialogs() {
+    OpenDialog1.Title = QStringLiteral("Select File");
+    OpenDialog1.Filter = QStringLiteral("Any File (*.*)");
+    OpenDialog1.FileMustExist = true;
+    OpenDialog1.PathMustExist = true;
+
+    SaveDialog1.Title = QStringLiteral("Save to New File");
+    SaveDialog1.Filter = QStringLiteral("Any Files (*.*)");
+    SaveDialog1.OverwritePrompt = true;
+}
+
+void TForm1::SelectFileButtonClick(QObject*) {
+    if (!OpenDialog1.Execute(this))
+        return;
+    SourceFileName = ToFileSystem(OpenDialog1.FileName);
+    Key1->setEnabled(true);
+    CancelButton->setEnabled(true);
+    SelectFileButton->setEnabled(false);
+    FocusControl(Key1);
+    RepaintWindow();
+}
+
+void TForm1::Key1Change(QObject*) {
+    SelectFileButton->setEnabled(false);
+    Key2->setEnabled(true);
+}
+
+void TForm1::Key2Change(QObject*) { Key3->setEnabled(true); }
+
+void TForm1::Key3Change(QObject*) {
+    CopyButton->setEnabled(true);
+    OverwriteButton->setEnabled(true);
+    OKButton->setEnabled(true);
+}
+
+void TForm1::Key1Exit(QObject*) { Key2->setEnabled(true); }
+
+void TForm1::Key2Exit(QObject*) { Key3->setEnabled(true); }
+
+void TForm1::Key3Exit(QObject*) {
+    CopyButton->setEnabled(true);
+    OverwriteButton->setEnabled(true);
+    OKButton->setEnabled(true);
+}
+
+void TForm1::OKButtonClick(QObject*) {
+    // Each read may repair its field's text and so run that field's change handler.
+    const std::int32_t value1 = Key1->GetValue();
+    const std::int32_t value2 = Key2->GetValue();
+    const std::int32_t value3 = Key3->GetValue();
+    const KeyTriple key = KeyTriple::FromFieldValues(value1, value2, value3);
+    const TransformMode mode = CopyButton->isChecked() ? TransformMode::CopyToNewFile : TransformMode::OverwriteFile;
+    TransformFile(SourceFileName, key, mode, *this);
+    ResetSession();
+}
+
+void TForm1::CancelButtonClick(QObject*) { ResetSession(); }
+
+void TForm1::HelpButtonClick(QObject*) {
+    HelpForm->ShowModal();
+    RepaintWindow();
+}
+
+void TForm1::AboutButtonClick(QObject*) {
+    auto aboutBox = std::make_unique<TAboutBox>(this);
+    aboutBox->ShowModal();
+}
+
+void TForm1::SelectFile1Click(QObject* Sender) { SelectFileButtonClick(Sender); }
+
+void TForm1::Exit1Click(QObject*) { close(); }
+
+void TForm1::Instructions1Click(QObject* Sender) { HelpButtonClick(Sender); }
+
+void TForm1::About1Click(QObject* Sender) { AboutButtonClick(Sender); }
+
+void TForm1::License1Click(QObject*) {
+    LicenseForm->ShowModal();
+    RepaintWindow();
+}
+
+void TForm1::ResetSession() {
+    // The order matters: each value is set while its field is still enabled, its change handler
+    // may enable later controls, and every control it touches is set again further down.
+    Key1->SetValue(100);
+    Key1->setEnabled(false);
+    Key2->SetValue(100);
+    Key2->setEnabled(false);
+    Key3->SetValue(100);
+    Key3->setEnabled(false);
+    CopyButton->setChecked(true);
+    CopyButton->setEnabled(false);
+    OverwriteButton->setEnabled(false);
+    OKButton->setEnabled(false);
+    CancelButton->setEnabled(false);
+    SelectFileButton->setEnabled(true);
+    FocusControl(SelectFileButton);
+    RepaintWindow();
+}
+
+std::optional<std::string> TForm1::AskNewFileName() {
+    if (!SaveDialog1.Execute(this))
+        return std::nullopt;
+    return ToFileSystem(SaveDialog1.FileName);
+}
+
+DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons) {
+    MessageButtons set = 0;
+    if (Contains(buttons, DialogButton::OK))
+        set |= static_cast<unsigned>(MessageButton::OK);
+    if (Contains(buttons, DialogButton::Cancel))
+        set |= static_cast<unsigned>(MessageButton::Cancel);
+    if (Contains(buttons, DialogButton::Retry))
+        set |= static_cast<unsigned>(MessageButton::Retry);
+    switch (ShowMessageDialog(QStringLiteral("Error"), FromFileSystem(message), MessageIcon::Error, set)) {
+    case MessageButton::OK:
+        return DialogButton::OK;
+    case MessageButton::Retry:
+        return DialogButton::Retry;
+    default:
+        return DialogButton::Cancel;
+    }
+}
+
+void TForm1::ShowDoneNotice() {
+    ShowMessageDialog(QStringLiteral("Tumblet"), QStringLiteral("     Done     "), MessageIcon::None,
+                      static_cast<unsigned>(MessageButton::OK));
+}
+
+std::string TForm1::OpenDialogFileName() const { return ToFileSystem(OpenDialog1.FileName); }
+
+void TForm1::FocusControl(QWidget* control) {
+    if (!isActiveWindow())
+        activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::RepaintWindow() { repaint(); }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "BitButton.h"
+#include "FileDialog.h"
+#include "Form.h"
+#include "Panel.h"
+#include "TCSpinEdit.h"
+#include "TransformFile.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+
+// The main window. It keeps no state variable: where the user is in the work is which of its
+// controls are enabled, moved forward by the handlers and back to the start by ResetSession.
+class TForm1 : public Form, public RunInterface {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* owner = nullptr);
+
+    BitButton* SelectFileButton;
+    TCSpinEdit* Key1;
+    TCSpinEdit* Key2;
+    TCSpinEdit* Key3;
+    QRadioButton* CopyButton;
+    QRadioButton* OverwriteButton;
+    BitButton* OKButton;
+    BitButton* CancelButton;
+    Panel* Panel1;
+    BitButton* HelpButton;
+    BitButton* AboutButton;
+    BitButton* CloseButton;
+    Bevel* Bevel1;
+    QLabel* Arrow1;
+    QLabel* KeyImage1;
+    QLabel* KeyImage2;
+    QLabel* KeyImage3;
+    QLabel* Arrow2;
+    QLabel* ORLabel;
+
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* SelectFile1;
+    QAction* N1;
+    QAction* Exit1;
+    QMenu* Help1;
+    QAction* Instructions1;
+    QAction* N2;
+    QAction* About1;
+    QAction* N3;
+    QAction* License1;
+
+    FileDialog OpenDialog1{FileDialog::Kind::Open};
+    FileDialog SaveDialog1{FileDialog::Kind::Save};
+
+    void SelectFileButtonClick(QObject* Sender);
+    void Key1Change(QObject* Sender);
+    void Key2Change(QObject* Sender);
+    void Key3Change(QObject* Sender);
+    void Key1Exit(QObject* Sender);
+    void Key2Exit(QObject* Sender);
+    void Key3Exit(QObject* Sender);
+    void OKButtonClick(QObject* Sender);
+    void CancelButtonClick(QObject* Sender);
+    void HelpButtonClick(QObject* Sender);
+    void AboutButtonClick(QObject* Sender);
+    void SelectFile1Click(QObject* Sender);
+    void Exit1Click(QObject* Sender);
+    void Instructions1Click(QObject* Sender);
+    void About1Click(QObject* Sender);
+    void License1Click(QObject* Sender);
+
+    // Back to the starting state: keys 100 and disabled, copy mode, only Select File available.
+    void ResetSession();
+
+    // What a run asks of the window.
+    std::optional<std::string> AskNewFileName() override;
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons) override;
+    void ShowDoneNotice() override;
+    std::string OpenDialogFileName() const override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void SetUpDialogs();
+    void SetUpKeyField(TCSpinEdit* field, TCSpinEdit::Event onChange, TCSpinEdit::Event onExit);
+    // Gives control the keyboard focus and makes this window the active one.
+    void FocusControl(QWidget* control);
+    // Paints the whole window at once, before the handler goes on.
+    void RepaintWindow();
+};
+
+extern TForm1* Form1;
