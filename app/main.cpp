@@ -1,25 +1,11 @@
 #include "Application.h"
-#include "TumbletHelp.h"
-#include "TumbletLicense.h"
-#include "Tumbletcode.h"
-
-#include <exception>
+#include "Startup.h"
 
 int main(int, char** argv) {
     // The program takes no arguments: whatever it is started with, Qt sees only the program's name.
     static int argumentCount = 1;
     static char* arguments[] = {argv[0], nullptr};
+    // The application object outlives the loop and destroys its windows, the last created first.
     Application application(argumentCount, arguments);
-
-    try {
-        application.Initialize();
-        application.SetTitle(QStringLiteral("Tumblet"));
-        application.CreateForm(Form1);
-        application.CreateForm(HelpForm);
-        application.CreateForm(LicenseForm);
-        application.Run();
-    } catch (const std::exception& error) {
-        application.ShowException(error);
-    }
-    return 0;
+    return RunTumblet(application);
 }

@@ -13,6 +13,7 @@ public:
     explicit KeystreamCipher(const KeyTriple& key);
 
     // Advances one byte position and returns the byte combined with that position's mask.
+    // This is the definition of the keystream; TransformBlock is a faster way to the same bytes.
     std::uint8_t TransformByte(std::uint8_t byte) {
         position_ = static_cast<std::uint16_t>((position_ + 1) % 3);
         const std::uint16_t key = keys_[position_];
@@ -20,6 +21,7 @@ public:
         std::uint8_t mask = static_cast<std::uint8_t>(state_);
         if (mask == 0)
             mask = static_cast<std::uint8_t>(key);
+        phase_ = phase_ + 1 == kPeriod ? 0 : phase_ + 1;
         return static_cast<std::uint8_t>(byte ^ mask);
     }
 
@@ -27,7 +29,19 @@ public:
     void TransformBlock(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
 
 private:
+    // A mask depends only on the low bytes of the state and of the key; after 768 bytes the position
+    // is back where it was (768 = 3 * 256) and the low byte of the state has grown by
+    // 256 * (k1 + k2 + k3), a multiple of 256. So the masks repeat every 768 bytes.
+    static constexpr std::size_t kPeriod = 768;
+
+    void Advance(std::size_t count);
+
     std::uint16_t keys_[3];
     std::uint16_t state_;
     std::uint16_t position_ = 0;
+    // Offset into the mask table of the next byte, kept in step by both transforms.
+    std::size_t phase_ = 0;
+    // The masks of bytes 0..767 of the file, written out twice so that any 768 consecutive
+    // masks lie side by side.
+    std::uint8_t masks_[2 * kPeriod];
 };

@@ -1,1 +1,10 @@
-# tests of forms
+# The main window and the program's start-up.
+tumblet_qt_test(forms_mainwindow forms_mainwindow.cpp ModalAnswers.h)
+target_link_libraries(forms_mainwindow PRIVATE tumblet_forms)
+
+add_executable(app_startup app_startup.cpp)
+target_link_libraries(app_startup PRIVATE tumblet_startup Qt6::Test)
+foreach(route close-box exit-menu close-button alt-c c-on-a-button)
+    add_test(NAME app_startup_${route} COMMAND app_startup ${route})
+    set_tests_properties(app_startup_${route} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
+endforeach()

@@ -1,1 +1,111 @@
-// to be written
+#include "Application.h"
+
+#include "Form.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <stdexcept>
+
+Application* TheApplication = nullptr;
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    TheApplication = this;
+    // No display name: Qt would append it to every window title.
+    setApplicationName(QStringLiteral("tumblet"));
+    setDesktopFileName(QStringLiteral("tumblet"));
+    // Only Terminate ends the loop; hiding the last visible window (a modal one, say) must not.
+    setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+    DestroyForms();
+    if (TheApplication == this)
+        TheApplication = nullptr;
+}
+
+void Application::Initialize() {
+    // Message boxes and file dialogs are not Forms; they get the standard font this way.
+    setFont(StandardFont());
+}
+
+void Application::SetTitle(const QString& title) { title_ = title; }
+
+int Application::Run() {
+    if (mainForm_ != nullptr && !terminated_)
+        mainForm_->show();
+    if (!terminated_)
+        exec();
+    return 0;
+}
+
+void Application::Terminate() {
+    terminated_ = true;
+    emit TerminateRequested();
+    // exit() ends every running loop, nested ones included; before exec() it does nothing and
+    // Run sees the flag instead.
+    exit(0);
+}
+
+void Application::ShowException(const std::exception& error) {
+    QMessageBox box(QMessageBox::Critical, title_, ExceptionText(QString::fromLocal8Bit(error.what())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void Application::ShowStartupError(const std::exception& error) {
+    if (TheApplication != nullptr)
+        TheApplication->ShowException(error);
+    else
+        std::fprintf(stderr, "%s\n", ExceptionText(QString::fromLocal8Bit(error.what())).toLocal8Bit().constData());
+}
+
+QString Application::ExceptionText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void Application::DestroyForms() {
+    while (!forms_.empty()) {
+        QPointer<QWidget> form = forms_.back();
+        forms_.pop_back();
+        if (form == mainForm_)
+            mainForm_ = nullptr;
+        delete form.data();
+    }
+    mainForm_ = nullptr;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Abort&) {
+        // The silent error: the handler is abandoned and nothing is shown.
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("unknown error"));
+    }
+    return false;
+}
+
+void Application::Adopt(QWidget* form) {
+    forms_.emplace_back(form);
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+        form->installEventFilter(this);
+    }
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainForm_ && event->type() == QEvent::Close) {
+        // Let the window handle its close first: only a close that it accepts ends the program.
+        mainForm_->event(event);
+        if (event->isAccepted())
+            Terminate();
+        return true;
+    }
+    return QApplication::eventFilter(watched, event);
+}

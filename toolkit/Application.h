@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,11 +41,15 @@ public:
     int Run();
     // Ends the message loop. Closing the main window calls it.
     void Terminate();
+    bool Terminated() const { return terminated_; }
 
     // The standard exception display: a modal box captioned with the title, stop icon, one OK button.
     void ShowException(const std::exception& error);
     // The text that the display shows for a message: "." appended when the last character's code is above '.'.
     static QString ExceptionText(const QString& message);
+    // For the caller of Run: shows an error of the start-up with the standard display (on stderr
+    // when there is no application object).
+    static void ShowStartupError(const std::exception& error);
 
     // Destroys the owned windows, last created first (the destructor does it too).
     void DestroyForms();
@@ -53,13 +58,18 @@ public:
     // and is shown by ShowException (Abort is dropped); the loop goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 
+signals:
+    // Terminate was called: modal displays end with Cancel.
+    void TerminateRequested();
+
 private:
     void Adopt(QWidget* form);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString title_;
     QWidget* mainForm_ = nullptr;
-    std::vector<QWidget*> forms_;
+    std::vector<QPointer<QWidget>> forms_; // in order of creation; a window deleted elsewhere drops out
+    bool terminated_ = false;
 };
 
 // The one application object of the process (null before it exists).

@@ -1,0 +1,25 @@
+#include "FileIdentity.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+FileIdentity FromStat(const struct stat& info) {
+    return {info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileIdentity::OfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FromStat(info);
+}
+
+std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return std::nullopt;
+    return FromStat(info);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// The system calls under the file streams. The runs reach the disk only through the object that
+// Current() returns, so that tests can produce the read, write, flush and close failures that an
+// operating system gives only on a full or failing disk.
+class FileIo {
+public:
+    virtual ~FileIo() = default;
+
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Read(int fd, void* buffer, std::size_t size);
+    virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
+    virtual int Sync(int fd);
+    virtual int Close(int fd);
+    virtual int Remove(const char* path);
+
+    static FileIo& Current();
+    // Makes io (nullptr: the plain system calls) the one that streams use from now on; returns the previous one.
+    static FileIo* Install(FileIo* io);
+};

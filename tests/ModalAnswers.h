@@ -1,0 +1,95 @@
+#pragma once
+
+// Answers the modal windows that a test's action opens, one after the other, from the event loop
+// that the modal window itself runs.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class ModalAnswers {
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    // Queues an answer for the next modal window that appears.
+    void Then(Answer answer) { answers_.push_back(std::move(answer)); }
+
+    // Runs action (which opens modal windows) while the queued answers are given; returns how many
+    // answers were left unused.
+    int Run(const std::function<void()>& action) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Poll(); });
+        timer.start();
+        action();
+        timer.stop();
+        return static_cast<int>(answers_.size());
+    }
+
+    // Helpers for the usual answers.
+    static Answer AcceptFile(const QString& path) {
+        return [path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY2(dialog, "expected a file dialog");
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+    }
+    static Answer Reject() {
+        return [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); };
+    }
+    // Presses the button whose caption, without its mnemonic mark, is caption; records the window's
+    // title and the texts of its labels first.
+    static Answer Press(const QString& caption, QStringList* seen = nullptr) {
+        return [caption, seen](QWidget* modal) {
+            if (seen)
+                seen->append(modal->windowTitle() + QStringLiteral("|") + LabelText(modal));
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+                if (button->text().remove(QLatin1Char('&')) == caption && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(QStringLiteral("no button ") + caption + QStringLiteral(" in ") + modal->windowTitle()));
+        };
+    }
+    static QString LabelText(QWidget* modal);
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || answers_.empty())
+            return;
+        if (last_ && !last_->isVisible())
+            last_ = nullptr;
+        if (modal == last_)
+            return; // still the window just answered, closing
+        last_ = modal;
+        Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        answer(modal);
+    }
+
+    std::deque<Answer> answers_;
+    QPointer<QWidget> last_;
+};
+
+#include <QLabel>
+
+inline QString ModalAnswers::LabelText(QWidget* modal) {
+    QStringList texts;
+    for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && label->isVisible())
+            texts.append(label->text());
+    }
+    return texts.join(QLatin1Char('|'));
+}
