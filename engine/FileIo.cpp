@@ -10,19 +10,33 @@ FileIo* current = &systemCalls;
 
 } // namespace
 
-int FileIo::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileIo::Open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
 
-ssize_t FileIo::Read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+ssize_t FileIo::Read(int fd, void* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
 
-ssize_t FileIo::Write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
+ssize_t FileIo::Write(int fd, const void* buffer, std::size_t size) {
+    return ::write(fd, buffer, size);
+}
 
-int FileIo::Sync(int fd) { return ::fsync(fd); }
+int FileIo::Sync(int fd) {
+    return ::fsync(fd);
+}
 
-int FileIo::Close(int fd) { return ::close(fd); }
+int FileIo::Close(int fd) {
+    return ::close(fd);
+}
 
-int FileIo::Remove(const char* path) { return ::unlink(path); }
+int FileIo::Remove(const char* path) {
+    return ::unlink(path);
+}
 
-FileIo& FileIo::Current() { return *current; }
+FileIo& FileIo::Current() {
+    return *current;
+}
 
 FileIo* FileIo::Install(FileIo* io) {
     FileIo* previous = current;

@@ -3,28 +3,41 @@
 #include "FileIo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 
-InputFile::~InputFile() { Close(); }
+void InputFile::FreeBuffer::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
+
+InputFile::~InputFile() {
+    Close();
+}
 
 bool InputFile::Open(const std::string& name, bool followLinks) {
     Close();
     failed_ = false;
     // Non-blocking, so that opening a FIFO without a writer returns at once instead of hanging;
-    // it changes nothing for the regular file that is kept.
+    // cleared again below, since a non-blocking read of an uncached file may fail with EAGAIN.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
     const int fd = FileIo::Current().Open(name.c_str(), flags, 0);
     if (fd < 0)
         return false;
     const auto identity = FileIdentity::OfDescriptor(fd);
-    if (!identity || !identity->regular) {
+    const int fileFlags = ::fcntl(fd, F_GETFL);
+    if (!identity || !identity->regular || fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
         FileIo::Current().Close(fd);
         return false;
     }
     fd_ = fd;
     identity_ = *identity;
+    // Page-aligned: the kernel copies into an unaligned buffer at less than half the speed.
     if (!buffer_)
-        buffer_.reset(new std::uint8_t[kBufferSize]);
+        buffer_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(4096, kBufferSize)));
+    if (!buffer_) {
+        Close();
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ std::optional<std::int32_t> ParseKeyNumber(std::string_view text) {
         const auto magnitude = Digits(text.substr(1), 10, negative ? kMaxPositive + 1 : kMaxPositive);
         if (!magnitude)
             return std::nullopt;
-        const std::int64_t v = negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+        const std::int64_t v =
+            negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
         return static_cast<std::int32_t>(v);
     }
 

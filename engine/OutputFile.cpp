@@ -15,9 +15,18 @@ bool ClearNonBlocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// Truncates only a file that has contents: on ext4 a truncation to zero makes the close start
+// writing the whole new contents back at once, which would slow down every new file.
+bool Empty(int fd) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    return size == 0 || (size > 0 && ::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0);
+}
+
 } // namespace
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+    Close();
+}
 
 OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep) {
     return OpenWith(name, 0, 0666, keep, false);
@@ -41,14 +50,14 @@ OutputFile::Opening OutputFile::OpenWith(const std::string& name, int flags, mod
         result = Opening::Failed;
     else if (keep && identity->SameFileAs(*keep))
         result = Opening::SameFile;
-    else if ((identity->regular && ::ftruncate(fd, 0) != 0) || !ClearNonBlocking(fd))
+    else if ((identity->regular && !Empty(fd)) || !ClearNonBlocking(fd))
         result = Opening::Failed;
     if (result != Opening::Opened) {
         FileIo::Current().Close(fd);
         return result;
     }
     if (regularOnly)
-        ::fchmod(fd, mode); // a file left by an earlier run keeps the mode it had; best effort
+        ::fchmod(fd, mode); // a file left by an earlier run may have had another mode; best effort
     fd_ = fd;
     identity_ = *identity;
     return Opening::Opened;
@@ -69,7 +78,9 @@ bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool OutputFile::Sync() { return fd_ >= 0 && FileIo::Current().Sync(fd_) == 0; }
+bool OutputFile::Sync() {
+    return fd_ >= 0 && FileIo::Current().Sync(fd_) == 0;
+}
 
 bool OutputFile::Close() {
     if (fd_ < 0)

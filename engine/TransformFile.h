@@ -13,7 +13,12 @@ using DialogButtons = unsigned;
 constexpr DialogButtons operator|(DialogButton a, DialogButton b) {
     return static_cast<unsigned>(a) | static_cast<unsigned>(b);
 }
-constexpr bool Contains(DialogButtons set, DialogButton b) { return (set & static_cast<unsigned>(b)) != 0; }
+constexpr DialogButtons ButtonSet(DialogButton b) {
+    return static_cast<unsigned>(b);
+}
+constexpr bool Contains(DialogButtons set, DialogButton b) {
+    return (set & static_cast<unsigned>(b)) != 0;
+}
 
 // What a run asks of the window that started it. Every call is modal: the run waits for the answer.
 class RunInterface {

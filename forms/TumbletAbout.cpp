@@ -40,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* owner) : Form(owner) {
     Copyright = MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright (C) the Tumblet developers"), 8, 80);
 
     // Comments keeps its width and wraps within it, growing downwards if its text needs more lines.
-    Comments = new QLabel(QStringLiteral("Tumblet is free for personal use under its license conditions."), Panel1);
+    Comments = new QLabel(QStringLiteral("Tumblet is free for personal use."), Panel1);
     Comments->setObjectName(QStringLiteral("Comments"));
     Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Comments->setWordWrap(true);

@@ -40,6 +40,8 @@ public:
             QVERIFY2(dialog, "expected a file dialog");
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(edit);
+            // Typing replaces whatever the dialog had selected, as a user's typing does.
+            dialog->selectFile(path);
             edit->setText(path);
             QTest::keyClick(edit, Qt::Key_Return);
         };
@@ -76,7 +78,9 @@ private:
         last_ = modal;
         Answer answer = std::move(answers_.front());
         answers_.pop_front();
-        answer(modal);
+        // An answer may open a nested modal window (a question of the file dialog); Qt does not fire
+        // a timer again while its own timeout runs, so the answer runs from a timer of its own.
+        QTimer::singleShot(0, modal, [answer = std::move(answer), modal] { answer(modal); });
     }
 
     std::deque<Answer> answers_;

@@ -33,6 +33,8 @@ void CloseBy(const char* route) {
     Check(TheApplication->MainForm() == Form1, "the first window created is the main window");
     if (!Form1)
         return TheApplication->Terminate();
+    Check(QTest::qWaitForWindowActive(Form1), "the main window becomes active");
+    Form1->HelpButton->setFocus();
     if (std::strcmp(route, "close-box") == 0)
         Form1->close();
     else if (std::strcmp(route, "exit-menu") == 0)
@@ -58,8 +60,6 @@ int main(int argc, char** argv) {
     bool closed = false;
     // A way of closing that did not end the loop ends it here, and the test fails.
     QTimer::singleShot(0, [&] {
-        if (Form1)
-            Form1->HelpButton->setFocus();
         CloseBy(route);
         closed = true;
         QTimer::singleShot(5000, [] {

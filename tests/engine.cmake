@@ -1,1 +1,19 @@
-# tests of engine
+# Engine: cipher, key number reading and the file runs. GoogleTest, no display.
+add_executable(engine_tests
+    engine_key_number_test.cpp
+    engine_keystream_cipher_test.cpp
+    engine_copy_run_test.cpp
+    engine_overwrite_run_test.cpp
+    engine_large_file_test.cpp
+)
+target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
+target_compile_options(engine_tests PRIVATE -Wall -Wextra)
+gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+# The command-line front, run end to end as a separate process.
+add_executable(cli_tests cli_tumblet_cli_test.cpp)
+target_link_libraries(cli_tests PRIVATE tumblet_engine GTest::gtest_main)
+target_compile_options(cli_tests PRIVATE -Wall -Wextra)
+target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
+add_dependencies(cli_tests tumblet-cli)
+gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -37,6 +37,9 @@ QByteArray SampleBytes() {
     return bytes;
 }
 
+// The control of the main window that holds its focus.
+QWidget* Focus() { return Form1->focusWidget(); }
+
 // The stage of the window, read from which of its controls are enabled.
 QChar Stage() {
     const TForm1* f = Form1;
@@ -83,6 +86,7 @@ private:
                 Form1->SelectFileButtonClick(Form1->SelectFileButton);
         });
         QCOMPARE(left, 0);
+        QTRY_VERIFY(Form1->isActiveWindow());
     }
 
     // Types a key into a field that has been given the focus.
@@ -109,6 +113,7 @@ private:
             QCOMPARE(key->Text(), QStringLiteral("100"));
         QVERIFY(Form1->CopyButton->isChecked());
         QVERIFY(!Form1->OverwriteButton->isChecked());
+        QTRY_VERIFY(Form1->isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->SelectFileButton));
     }
 
@@ -242,7 +247,7 @@ private slots:
         WriteAll(path, "abc");
         ChooseFile(path);
         QCOMPARE(Stage(), QLatin1Char('B'));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Key1->Editor()));
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
         QCOMPARE(QString::fromStdString(SourceFileName), path);
         QCOMPARE(QDir::currentPath(), dir_.path());
     }
@@ -271,7 +276,7 @@ private slots:
             if (byTyping)
                 QTest::keyClick(keys[i]->Editor(), Qt::Key_5);
             else
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(Focus(), Qt::Key_Tab);
             seen += Stage();
         }
         QCOMPARE(seen, stages);
@@ -282,19 +287,19 @@ private slots:
         const QString path = PathOf("tab.bin");
         WriteAll(path, "abc");
         ChooseFile(path);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->CancelButton));
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->CancelButton));
         QCOMPARE(Stage(), QLatin1Char('C'));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Key2->Editor()));
+        QTest::keyClick(Focus(), Qt::Key_Backtab);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->Key2->Editor()));
     }
 
     void backtabFromKey1WrapsToClose() {
         const QString path = PathOf("backtab.bin");
         WriteAll(path, "abc");
         ChooseFile(path);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->CloseButton));
+        QTest::keyClick(Focus(), Qt::Key_Backtab);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->CloseButton));
         QCOMPARE(Stage(), QLatin1Char('C'));
     }
 
@@ -305,7 +310,7 @@ private slots:
         const QString path = PathOf("escape.bin");
         WriteAll(path, "abc");
         ChooseFile(path);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // the key field keeps it
+        QTest::keyClick(Focus(), Qt::Key_Escape); // the key field keeps it
         QCOMPARE(Stage(), QLatin1Char('B'));
         Form1->HelpButton->setFocus();
         QTest::keyClick(Form1->HelpButton, Qt::Key_Escape);
@@ -323,7 +328,7 @@ private slots:
         QCOMPARE(Stage(), QLatin1Char('C'));
         QCOMPARE(Form1->Key1->Text(), QStringLiteral("42"));
         QCOMPARE(QString::fromStdString(SourceFileName), path);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Key1->Editor()));
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
     }
 
     void choosingAgainByMenuKeepsKeysAndLeavesTheField() {
@@ -339,7 +344,7 @@ private slots:
         QCOMPARE(Stage(), QLatin1Char('D')); // Key2 was left
         QCOMPARE(Form1->Key1->Text(), QStringLiteral("11"));
         QCOMPARE(QString::fromStdString(SourceFileName), second);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Key1->Editor()));
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
     }
 
     void resetRestoresTheStartAfterTypedKeysAndOverwrite() {
@@ -493,7 +498,7 @@ private slots:
         });
         QCOMPARE(answers.Run([] {
             Form1->Instructions1->trigger();
-            QTest::mouseClick(Form1->AboutButton, Qt::LeftButton);
+            Form1->About1->trigger();
             Form1->License1->trigger();
         }),
                  0);

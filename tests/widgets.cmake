@@ -1,1 +1,9 @@
 # tests of widgets
+tumblet_qt_test(widgets_TCSpinEdit widgets_TCSpinEdit.cpp)
+target_link_libraries(widgets_TCSpinEdit PRIVATE tumblet_widgets)
+
+tumblet_qt_test(widgets_SpinEditFocus widgets_SpinEditFocus.cpp)
+target_link_libraries(widgets_SpinEditFocus PRIVATE tumblet_widgets)
+
+tumblet_qt_test(widgets_SpinButton widgets_SpinButton.cpp)
+target_link_libraries(widgets_SpinButton PRIVATE tumblet_widgets)

@@ -30,7 +30,9 @@ void Application::Initialize() {
     setFont(StandardFont());
 }
 
-void Application::SetTitle(const QString& title) { title_ = title; }
+void Application::SetTitle(const QString& title) {
+    title_ = title;
+}
 
 int Application::Run() {
     if (mainForm_ != nullptr && !terminated_)
@@ -102,7 +104,7 @@ void Application::Adopt(QWidget* form) {
 bool Application::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mainForm_ && event->type() == QEvent::Close) {
         // Let the window handle its close first: only a close that it accepts ends the program.
-        mainForm_->event(event);
+        static_cast<QObject*>(mainForm_)->event(event); // public in QObject, the widget's own handler
         if (event->isAccepted())
             Terminate();
         return true;

@@ -1,1 +1,85 @@
-// to be written
+#include "FileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+// Qt's matching would hide names without a dot from "*.*", which means every file here. The
+// dialog shows the whole entry as its description and filters by the translated patterns.
+QString FilterForQt(const QString& filter) {
+    static const QRegularExpression entry(QStringLiteral("^.*\\(([^()]*)\\)$"));
+    const QRegularExpressionMatch match = entry.match(filter);
+    if (!match.hasMatch())
+        return filter;
+    QStringList patterns = match.captured(1).split(u' ', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+        if (pattern == QStringLiteral("*.*"))
+            pattern = QStringLiteral("*");
+    }
+    return filter + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+// Centred across the screen, a third of the free height above and two thirds below.
+void Place(QWidget* dialog) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = dialog->frameGeometry().size();
+    dialog->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.top() + std::max(0, (area.height() - outer.height()) / 3));
+}
+
+// Places the dialog again once it is shown, when its frame is known.
+class PlaceWhenShown : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            Place(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+} // namespace
+
+bool FileDialog::Execute(QWidget* owner) {
+    QFileDialog dialog(owner, Title);
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
+    if (kind_ == Kind::Save && !OverwritePrompt)
+        options |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(options);
+    if (kind_ == Kind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    if (!Filter.isEmpty()) {
+        dialog.setNameFilter(FilterForQt(Filter));
+    }
+    if (!FileName.isEmpty()) {
+        const QFileInfo last(FileName);
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.absoluteFilePath());
+    }
+
+    dialog.ensurePolished();
+    if (!dialog.testAttribute(Qt::WA_Resized))
+        dialog.resize(dialog.sizeHint());
+    Place(&dialog);
+    PlaceWhenShown placer;
+    dialog.installEventFilter(&placer);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    FileName = chosen.absoluteFilePath();
+    // As the classic dialogs do: the process continues in the chosen file's folder.
+    QDir::setCurrent(chosen.absolutePath());
+    return true;
+}

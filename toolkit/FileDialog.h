@@ -17,7 +17,7 @@ public:
     bool FileMustExist = false; // open: refuse names of files that do not exist (the dialog stays open)
     bool PathMustExist = false;
     bool OverwritePrompt = false; // save: ask before returning an existing file
-    QString FileName;           // the name returned last, as a full path (empty at first)
+    QString FileName;             // the name returned last, as a full path (empty at first)
 
     // Shows the dialog modally, centred across the screen with a third of the free height above it.
     // Returns whether a name was chosen; the name is then in FileName.

@@ -1,1 +1,287 @@
-// to be written
+#include "Form.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+QFont StandardFont() {
+    static const QFont font = [] {
+        const QString classic = QStringLiteral("MS Sans Serif");
+        if (QFontDatabase::families().contains(classic, Qt::CaseInsensitive))
+            return QFont(classic, 8);
+        QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        if (family.isEmpty())
+            family = QStringLiteral("Sans Serif");
+        QFont desktop(family);
+        desktop.setPixelSize(11); // the character height of the classic font at 96 dpi
+        return desktop;
+    }();
+    return font;
+}
+
+namespace {
+// The letter after a single '&' in a caption, upper case; null when there is none.
+QChar MnemonicOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'&')
+            continue;
+        if (caption.at(i + 1) == u'&') {
+            ++i; // "&&" is a literal ampersand
+            continue;
+        }
+        return caption.at(i + 1).toUpper();
+    }
+    return QChar();
+}
+} // namespace
+
+Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    setFont(StandardFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    ApplyBorderStyle();
+}
+
+void Form::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void Form::SetClientSize(int width, int height) {
+    client_->setFixedSize(width, height);
+    Relayout();
+}
+
+void Form::SetDesignedPosition(int left, int top) {
+    // On a top-level widget, move() places the frame, so this is the outer corner.
+    move(left, top);
+}
+
+void Form::SetPosition(FormPosition position) {
+    position_ = position;
+}
+
+void Form::SetBorderStyle(BorderStyle style) {
+    borderStyle_ = style;
+    ApplyBorderStyle();
+}
+
+void Form::ApplyBorderStyle() {
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (borderStyle_) {
+    case BorderStyle::Single:
+        flags |= Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::Dialog:
+        flags |= Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::DialogNoButtons:
+        flags |= Qt::Dialog;
+        break;
+    }
+    const bool visible = isVisible();
+    const QPoint position = pos();
+    setWindowFlags(flags);
+    move(position); // changing the flags must not lose the designed position
+    if (visible)
+        show();
+}
+
+void Form::SetMenu(QMenuBar* menu) {
+    if (menu_ != nullptr)
+        menu_->removeEventFilter(this);
+    menu_ = menu;
+    if (menu_ != nullptr) {
+        menu_->setParent(this);
+        menu_->setNativeMenuBar(false); // it must take its place above the client area
+        menu_->installEventFilter(this);
+        menu_->show();
+    }
+    Relayout();
+}
+
+void Form::Relayout() {
+    const int width = client_->width();
+    int menuHeight = 0;
+    if (menu_ != nullptr) {
+        menuHeight = menu_->heightForWidth(width);
+        if (menuHeight <= 0)
+            menuHeight = menu_->sizeHint().height();
+        menu_->setGeometry(0, 0, width, menuHeight);
+    }
+    client_->move(0, menuHeight);
+    setFixedSize(width, menuHeight + client_->height());
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menu_) {
+        switch (event->type()) {
+        case QEvent::ActionAdded:
+        case QEvent::ActionRemoved:
+        case QEvent::ActionChanged:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            // The menu's height follows its items and font; the client area stays below it.
+            QMetaObject::invokeMethod(this, &Form::Relayout, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::SetDefaultButton(QAbstractButton* button) {
+    if (auto* old = qobject_cast<QPushButton*>(defaultButton_.data()))
+        old->setDefault(false);
+    defaultButton_ = button;
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setDefault(true); // the default look
+}
+
+void Form::SetCancelButton(QAbstractButton* button) {
+    cancelButton_ = button;
+}
+
+void Form::PlaceOnScreenCentre() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    const int left = std::max(0, (area.width() - outer.width()) / 2);
+    const int top = std::max(0, (area.height() - outer.height()) / 2);
+    move(area.left() + left, area.top() + top);
+}
+
+QWidget* Form::FirstTabStop() const {
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+            return w;
+    }
+    return nullptr;
+}
+
+ModalResult Form::ShowModal() {
+    if (isVisible() || !isEnabled() || modal_)
+        throw std::runtime_error("Cannot make a visible window modal");
+
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    const bool firstShowing = !shownBefore_;
+    shownBefore_ = true;
+    modalResult_ = ModalResult::None;
+    modal_ = true;
+
+    setWindowModality(Qt::ApplicationModal); // the other windows take no input meanwhile
+    QSize outerUsed;
+    if (firstShowing && position_ == FormPosition::ScreenCenter) {
+        PlaceOnScreenCentre();
+        outerUsed = frameGeometry().size();
+    }
+    show();
+    // The frame is known only once the window is shown; centre again if it changed the outer size.
+    if (outerUsed.isValid() && frameGeometry().size() != outerUsed)
+        PlaceOnScreenCentre();
+    raise();
+    activateWindow();
+
+    // The control that last had the focus keeps it; until one has had it, the first tab stop.
+    QWidget* target = focusWidget();
+    if (target == nullptr || target == this || !target->isEnabled() || !target->isVisibleTo(this))
+        target = FirstTabStop();
+    if (target != nullptr)
+        target->setFocus(Qt::ActiveWindowFocusReason);
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QMetaObject::Connection terminate;
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    if (app != nullptr)
+        terminate =
+            connect(app, &Application::TerminateRequested, this, [this] { SetModalResult(ModalResult::Cancel); });
+    if (app == nullptr || !app->Terminated())
+        loop.exec(QEventLoop::DialogExec);
+    disconnect(terminate);
+    modalLoop_ = nullptr;
+    // A loop ended from outside (a request to end the application) counts as Cancel.
+    if (modalResult_ == ModalResult::None)
+        modalResult_ = ModalResult::Cancel;
+
+    modal_ = false;
+    hide();
+    setWindowModality(Qt::NonModal);
+    if (previouslyActive != nullptr && previouslyActive->isVisible())
+        previouslyActive->activateWindow();
+    return modalResult_;
+}
+
+void Form::SetModalResult(ModalResult result) {
+    modalResult_ = result;
+    if (modal_ && result != ModalResult::None && modalLoop_ != nullptr)
+        modalLoop_->quit();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (modal_) {
+        // The system close of a modal window ends its display with Cancel; ShowModal hides it.
+        event->ignore();
+        SetModalResult(ModalResult::Cancel);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // Only keys that the focused control did not take arrive here.
+    const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    QWidget* focus = focusWidget();
+    auto* focusButton = qobject_cast<QAbstractButton*>(focus);
+    const bool plain = (event->modifiers() & commandKeys) == 0;
+
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (auto* push = qobject_cast<QPushButton*>(focus)) {
+            push->click();
+            return;
+        }
+        if (defaultButton_ != nullptr && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+            defaultButton_->click();
+            return;
+        }
+    } else if (plain && event->key() == Qt::Key_Escape) {
+        if (cancelButton_ != nullptr && cancelButton_->isEnabled() && focusButton != nullptr) {
+            cancelButton_->click();
+            return;
+        }
+    } else if (plain && focusButton != nullptr && !event->text().isEmpty() && event->text().at(0).isLetterOrNumber()) {
+        if (PressMnemonic(event->text().at(0).toUpper()))
+            return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Form::PressMnemonic(QChar letter) {
+    const auto buttons = findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (button->window() != this || !button->isEnabled() || !button->isVisible())
+            continue;
+        if (MnemonicOf(button->text()) != letter)
+            continue;
+        if (qobject_cast<QPushButton*>(button) == nullptr)
+            button->setFocus(Qt::ShortcutFocusReason); // a radio button is also chosen
+        button->click();
+        return true;
+    }
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,14 +54,23 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Relayout();
+    void ApplyBorderStyle();
+    void PlaceOnScreenCentre();
+    QWidget* FirstTabStop() const;
+    bool PressMnemonic(QChar letter);
+
     QWidget* client_;
     QMenuBar* menu_ = nullptr;
     FormPosition position_ = FormPosition::Designed;
+    BorderStyle borderStyle_ = BorderStyle::Single;
     bool shownBefore_ = false;
     bool modal_ = false;
     ModalResult modalResult_ = ModalResult::None;
+    QPointer<QEventLoop> modalLoop_;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
 };

@@ -1,1 +1,173 @@
-// to be written
+#include "MessageDialog.h"
+
+#include "Form.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+// The dialog itself: Escape presses the escape button (not Qt's reject), and every other way of
+// closing it answers Cancel.
+class MessageWindow : public QDialog {
+public:
+    MessageButton answer = MessageButton::Cancel;
+    QPushButton* escapeButton = nullptr;
+
+    void reject() override {
+        answer = MessageButton::Cancel;
+        QDialog::reject();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == 0;
+        if (plain && event->key() == Qt::Key_Escape) {
+            if (escapeButton != nullptr)
+                escapeButton->click();
+            return; // without an escape button Escape does nothing
+        }
+        if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            // Enter presses the focused button; QDialog would press the default one instead.
+            if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+                focused->click();
+                return;
+            }
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        CentreOnScreen(); // again, now that the frame is known
+    }
+
+public:
+    void CentreOnScreen() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr)
+            return;
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+             area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    }
+};
+
+QPixmap IconPicture(MessageIcon icon, const QStyle* style) {
+    QStyle::StandardPixmap which;
+    switch (icon) {
+    case MessageIcon::Error:
+        which = QStyle::SP_MessageBoxCritical;
+        break;
+    case MessageIcon::Information:
+        which = QStyle::SP_MessageBoxInformation;
+        break;
+    case MessageIcon::Warning:
+        which = QStyle::SP_MessageBoxWarning;
+        break;
+    default:
+        return QPixmap();
+    }
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    return style->standardIcon(which).pixmap(size, size);
+}
+} // namespace
+
+MessageButton ShowMessageDialog(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons) {
+    MessageWindow dialog;
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(caption);
+    dialog.setFont(StandardFont());
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    const QPixmap picture = IconPicture(icon, dialog.style());
+    if (!picture.isNull()) {
+        auto* iconLabel = new QLabel;
+        iconLabel->setObjectName(QStringLiteral("icon"));
+        iconLabel->setPixmap(picture);
+        iconLabel->setAlignment(Qt::AlignTop);
+        body->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    auto* message = new QLabel;
+    message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText); // blanks are kept as typed
+    message->setText(text);
+    // Wrapped only when too wide for half the screen: an unwrapped label also keeps trailing blanks.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int maxWidth = screen != nullptr ? screen->geometry().width() / 2 : 512;
+    const int natural = message->fontMetrics().horizontalAdvance(text);
+    if (natural > maxWidth) {
+        message->setWordWrap(true);
+        message->setFixedWidth(maxWidth);
+    } else {
+        message->setMinimumWidth(natural);
+    }
+    body->addWidget(message, 1, Qt::AlignVCenter);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    struct Choice {
+        MessageButton button;
+        QString caption;
+        const char* name;
+    };
+    // The fixed order, whatever the platform's convention.
+    const Choice choices[] = {{MessageButton::OK, QStringLiteral("OK"), "OK"},
+                              {MessageButton::Cancel, QStringLiteral("Cancel"), "Cancel"},
+                              {MessageButton::Retry, QStringLiteral("&Retry"), "Retry"}};
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* retryButton = nullptr;
+    QPushButton* firstButton = nullptr;
+    for (const Choice& choice : choices) {
+        if ((buttons & static_cast<unsigned>(choice.button)) == 0)
+            continue;
+        auto* button = new QPushButton(choice.caption);
+        button->setObjectName(QString::fromLatin1(choice.name));
+        button->setMinimumSize(75, 25);
+        button->setAutoDefault(false); // the default stays the set's default, wherever the focus is
+        const MessageButton answer = choice.button;
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, answer] {
+            dialog.answer = answer;
+            dialog.accept();
+        });
+        row->addWidget(button);
+        if (firstButton == nullptr)
+            firstButton = button;
+        if (answer == MessageButton::OK)
+            okButton = button;
+        else if (answer == MessageButton::Cancel)
+            cancelButton = button;
+        else
+            retryButton = button;
+    }
+    row->addStretch(1);
+
+    QPushButton* defaultButton = okButton != nullptr ? okButton : retryButton;
+    if (defaultButton != nullptr)
+        defaultButton->setDefault(true);
+    dialog.escapeButton = cancelButton != nullptr ? cancelButton : okButton;
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(body);
+    layout->addSpacing(8);
+    layout->addLayout(row);
+
+    dialog.adjustSize();
+    dialog.CentreOnScreen();
+    if (QPushButton* focus = defaultButton != nullptr ? defaultButton : firstButton)
+        focus->setFocus();
+
+    dialog.exec();
+    return dialog.answer;
+}

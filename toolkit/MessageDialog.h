@@ -9,6 +9,9 @@ using MessageButtons = unsigned;
 constexpr MessageButtons operator|(MessageButton a, MessageButton b) {
     return static_cast<unsigned>(a) | static_cast<unsigned>(b);
 }
+constexpr MessageButtons operator|(MessageButtons a, MessageButton b) {
+    return a | static_cast<unsigned>(b);
+}
 
 enum class MessageIcon { None, Error, Information, Warning };
 
@@ -16,5 +19,4 @@ enum class MessageIcon { None, Error, Information, Warning };
 // button for each member of the set, left to right OK, Cancel, "&Retry". Enter presses OK if present,
 // else Retry if present; Escape presses Cancel if present, else OK. Returns the button pressed; a
 // dialog closed by the system close counts as Cancel.
-MessageButton ShowMessageDialog(const QString& caption, const QString& text, MessageIcon icon,
-                                MessageButtons buttons);
+MessageButton ShowMessageDialog(const QString& caption, const QString& text, MessageIcon icon, MessageButtons buttons);

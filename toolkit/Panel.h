@@ -11,7 +11,10 @@ class Panel : public QFrame {
 public:
     explicit Panel(QWidget* parent = nullptr);
     void SetBevels(BevelCut outer, BevelCut inner);
-    void SetCaption(const QString& caption) { caption_ = caption; update(); }
+    void SetCaption(const QString& caption) {
+        caption_ = caption;
+        update();
+    }
     QString Caption() const { return caption_; }
 
 protected:

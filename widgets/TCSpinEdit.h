@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 
 class QLineEdit;
+class QWindow;
+class SpinButton;
+class SpinEditor;
 
 // The key number field: a one-line text box with up and down buttons at its right end. Its text is
 // the only stored state of the number; Value is worked out from the text at every read by the key
@@ -16,6 +22,7 @@ public:
     using Event = std::function<void(QObject* sender)>;
 
     explicit TCSpinEdit(QWidget* parent = nullptr);
+    ~TCSpinEdit() override;
 
     QString Text() const;
     void SetText(const QString& text); // raises OnChange when the text differs
@@ -43,12 +50,43 @@ public:
     Event OnChange; // after every actual change of the text
     Event OnExit;   // when another control of the same window takes the focus from the field
 
-    QLineEdit* Editor() const { return editor_; }
+    QLineEdit* Editor() const;
+    SpinButton* UpButton() const { return upButton_; }
+    SpinButton* DownButton() const { return downButton_; }
+
+    // The lowest height the field takes for its font; resizing below it is refused.
+    int MinimumHeight() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // The answer to a refused keystroke: the system's default beep.
+    virtual void Beep() const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QLineEdit* editor_;
+    void EditorTextChanged(const QString& text);
+    void EditorEntered();
+    void EditorLeft(Qt::FocusReason reason);
+    void WindowFocusMoved();
+    void NoteFocusMoved();
+    void TakeFocusForButton();
+    void LayOut();
+
+    SpinEditor* editor_;
+    SpinButton* upButton_;
+    SpinButton* downButton_;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 0;
     std::int32_t increment_ = 1;
     bool editorEnabled_ = true;
+
+    QString shownText_;       // the text OnChange was last raised for, so that each change counts once
+    bool holdsFocus_ = false; // the editor is its window's focus widget, active or not
+    QPointer<QWindow> watchedWindow_;
+    QMetaObject::Connection watchConnection_;
 };

@@ -1,0 +1,277 @@
+#include "TransformFile.h"
+
+#include "engine_faulty_file_io.h"
+#include "engine_file_bytes.h"
+#include "engine_scripted_ui.h"
+#include "engine_temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+using Call = FaultyFileIo::Call;
+
+const KeyTriple kKey{100, 200, 300};
+const DialogButtons kOk = ButtonSet(DialogButton::OK);
+const DialogButtons kCancelOnly = ButtonSet(DialogButton::Cancel);
+const DialogButtons kRetryCancel = DialogButton::Retry | DialogButton::Cancel;
+const std::string kDifferentName = "Specify a Different Name for New File";
+
+bool Exists(const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0;
+}
+
+class CopyRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = folder / "plain.txt";
+        target = folder / "locked.bin";
+        WriteBytes(source, data);
+    }
+    void Run(const std::string& name) { Run(std::vector<std::optional<std::string>>{name}); }
+    void Run(const std::vector<std::optional<std::string>>& names) {
+        ui.newFileNames.assign(names.begin(), names.end());
+        TransformFile(source, kKey, TransformMode::CopyToNewFile, ui);
+    }
+
+    TempFolder folder;
+    ScriptedUi ui;
+    const Bytes data = RandomBytes(3 * 1024 * 1024 + 77);
+    std::string source;
+    std::string target;
+};
+
+TEST_F(CopyRun, WritesTheTransformedBytesAndShowsTheDoneNotice) {
+    Run(target);
+    EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(TargetFileName, target);
+}
+
+TEST_F(CopyRun, SecondRunWithTheSameKeyRestoresTheFile) {
+    Run(target);
+    const std::string restored = folder / "restored.txt";
+    ui.newFileNames = {restored};
+    TransformFile(target, kKey, TransformMode::CopyToNewFile, ui);
+    EXPECT_EQ(ReadBytes(restored), data);
+    EXPECT_EQ(ui.doneNotices, 2);
+}
+
+TEST_F(CopyRun, EmptySourceGivesEmptyNewFile) {
+    WriteBytes(source, {});
+    Run(target);
+    EXPECT_TRUE(Exists(target));
+    EXPECT_EQ(ReadBytes(target), Bytes());
+    EXPECT_EQ(ui.doneNotices, 1);
+}
+
+TEST_F(CopyRun, ExistingLongerFileIsEmptiedAndReceivesTheResult) {
+    WriteBytes(source, {1, 2, 3});
+    WriteBytes(target, RandomBytes(10000, 5));
+    Run(target);
+    EXPECT_EQ(ReadBytes(target), Locked({1, 2, 3}, kKey));
+}
+
+TEST_F(CopyRun, CancelledSaveDialogEndsSilentlyAndClosesTheSource) {
+    FaultyFileIo io;
+    Run(std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(ui.doneNotices, 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_EQ(io.Count(Call::Close), 1);
+}
+
+TEST_F(CopyRun, SameNameAsTextIsRefusedWithRetryAndCancel) {
+    Run(source);
+    EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
+    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(TargetFileName, source);
+    EXPECT_EQ(ui.doneNotices, 0);
+}
+
+// Other names for the source file: each would empty the source before it is read.
+struct OtherName {
+    const char* name;
+    std::function<std::string(const TempFolder&, const std::string& source)> make;
+};
+
+void PrintTo(const OtherName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CopyRunSameFile : public CopyRun, public ::testing::WithParamInterface<OtherName> {};
+
+TEST_P(CopyRunSameFile, IsRefusedLikeTheSameName) {
+    const std::string name = GetParam().make(folder, source);
+    Run(name);
+    EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
+    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(ui.doneNotices, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CopyRunSameFile,
+                         ::testing::Values(OtherName{"SymbolicLink",
+                                                     [](const TempFolder& f, const std::string& s) {
+                                                         ::symlink(s.c_str(), (f / "link").c_str());
+                                                         return f / "link";
+                                                     }},
+                                           OtherName{"HardLink",
+                                                     [](const TempFolder& f, const std::string& s) {
+                                                         ::link(s.c_str(), (f / "hard").c_str());
+                                                         return f / "hard";
+                                                     }},
+                                           OtherName{"DotSlash", [](const TempFolder&,
+                                                                    const std::string&) { return "./plain.txt"; }},
+                                           OtherName{"DotDot", [](const TempFolder& f, const std::string&) {
+                                                         std::filesystem::create_directory(f.Path() / "sub");
+                                                         return f / "sub/../plain.txt";
+                                                     }}));
+
+TEST_F(CopyRun, RetryAfterTheSameNameAsksAgainAndStartsFromTheFirstMask) {
+    ::symlink(source.c_str(), (folder / "link").c_str());
+    ui.answers = {DialogButton::Retry, DialogButton::Retry};
+    Run({source, folder / "link", target});
+    EXPECT_EQ(ui.saveDialogs, 3);
+    EXPECT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+    EXPECT_EQ(ui.doneNotices, 1);
+}
+
+TEST_F(CopyRun, CancelAfterTheSameNameWritesNothing) {
+    ui.answers = {DialogButton::Cancel};
+    Run({source, target});
+    EXPECT_EQ(ui.saveDialogs, 1);
+    EXPECT_FALSE(Exists(target));
+}
+
+// Names where no file can be opened for writing.
+class CopyRunUnwritableTarget : public CopyRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CopyRunUnwritableTarget, ShowsCannotWriteAndChangesNothing) {
+    std::filesystem::create_directory(folder.Path() / "folder");
+    const std::string name = folder / GetParam();
+    Run(name);
+    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + name);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
+    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(ui.doneNotices, 0);
+    EXPECT_EQ(TargetFileName, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CopyRunUnwritableTarget, ::testing::Values("folder", "missing/new.bin"));
+
+TEST_F(CopyRun, FullDiskShowsCannotWriteAndKeepsTheDevice) {
+    const std::string full = folder / "full";
+    ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    Run(full);
+    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + full);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
+    EXPECT_TRUE(Exists(full));
+    EXPECT_EQ(ui.doneNotices, 0);
+}
+
+// Failures the system gives only on a bad disk, injected under the streams.
+struct StreamFault {
+    const char* name;
+    Call call;
+    bool onSource;
+    const char* message; // followed by the file's name
+};
+
+void PrintTo(const StreamFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CopyRunStreamFault : public CopyRun, public ::testing::WithParamInterface<StreamFault> {};
+
+TEST_P(CopyRunStreamFault, ShowsTheMessageAndRemovesTheIncompleteFile) {
+    FaultyFileIo io;
+    io.Fail(GetParam().call, GetParam().onSource ? source : target);
+    Run(target);
+    const std::string& named = GetParam().onSource ? source : target;
+    EXPECT_EQ(ui.OnlyDialog().message, GetParam().message + named);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
+    EXPECT_FALSE(Exists(target));
+    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(ui.doneNotices, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CopyRunStreamFault,
+                         ::testing::Values(StreamFault{"Read", Call::Read, true, "Cannot Read File: "},
+                                           StreamFault{"Write", Call::Write, false, "Cannot Write to File: "},
+                                           StreamFault{"Close", Call::Close, false, "Cannot Write to File: "}));
+
+TEST_F(CopyRun, ClosesTheSourceBeforeTheNewFile) {
+    FaultyFileIo io;
+    Run(target);
+    const int sourceClosed = io.IndexOf(Call::Close, source);
+    ASSERT_GE(sourceClosed, 0);
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target));
+}
+
+TEST_F(CopyRun, ClosesBothStreamsAfterAFailedWrite) {
+    FaultyFileIo io;
+    io.Fail(Call::Write, target);
+    Run(target);
+    const int sourceClosed = io.IndexOf(Call::Close, source);
+    ASSERT_GE(sourceClosed, 0);
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target));
+}
+
+// Sources that cannot be opened as a file with an end, in both modes.
+struct UnopenableSource {
+    const char* name;
+    std::function<std::string(const TempFolder&)> make;
+};
+
+void PrintTo(const UnopenableSource& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunUnopenableSource : public ::testing::TestWithParam<std::tuple<UnopenableSource, TransformMode>> {};
+
+TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
+    TempFolder folder;
+    ScriptedUi ui;
+    const std::string name = std::get<0>(GetParam()).make(folder);
+    ui.newFileNames = {folder / "out"};
+    ui.openDialogFileName = name;
+    TransformFile(name, kKey, std::get<1>(GetParam()), ui);
+    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Open File: " + name);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kCancelOnly);
+    EXPECT_EQ(ui.saveDialogs, 0);
+    EXPECT_FALSE(Exists(folder / "out"));
+    EXPECT_FALSE(Exists(folder / TemporaryFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RunUnopenableSource,
+    ::testing::Combine(::testing::Values(UnopenableSource{"Missing", [](const TempFolder& f) { return f / "missing"; }},
+                                         UnopenableSource{"Folder",
+                                                          [](const TempFolder& f) {
+                                                              std::filesystem::create_directory(f.Path() / "dir");
+                                                              return f / "dir";
+                                                          }},
+                                         UnopenableSource{"Fifo",
+                                                          [](const TempFolder& f) {
+                                                              ::mkfifo((f / "fifo").c_str(), 0600);
+                                                              return f / "fifo";
+                                                          }},
+                                         UnopenableSource{"EndlessDevice",
+                                                          [](const TempFolder& f) {
+                                                              ::mknod((f / "zero").c_str(), S_IFCHR | 0666,
+                                                                      makedev(1, 5));
+                                                              return f / "zero";
+                                                          }}),
+                       ::testing::Values(TransformMode::CopyToNewFile, TransformMode::OverwriteFile)));
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "FileIo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The system calls with failures on demand, for the faults that the system gives only on a bad
+// disk. Each rule fails one kind of call on one file; every call is also logged, so that tests
+// can check the order in which a run works on its files. Installed while it lives.
+class FaultyFileIo : public FileIo {
+public:
+    enum class Call { OpenForReading, OpenForWriting, Read, Write, Sync, Close, Remove };
+
+    struct Entry {
+        Call call;
+        std::string path;
+    };
+
+    FaultyFileIo() : previous_(FileIo::Install(this)) {}
+    ~FaultyFileIo() override { FileIo::Install(previous_); }
+    FaultyFileIo(const FaultyFileIo&) = delete;
+    FaultyFileIo& operator=(const FaultyFileIo&) = delete;
+
+    void Fail(Call call, const std::string& path, int error = EIO) { rules_.push_back({call, Canonical(path), error}); }
+
+    std::vector<Entry> log;
+
+    // Position of the first logged call of this kind on this file; -1 when there was none.
+    int IndexOf(Call call, const std::string& path) const {
+        const std::string wanted = Canonical(path);
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].call == call && log[i].path == wanted)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int Count(Call call) const {
+        int count = 0;
+        for (const Entry& entry : log)
+            count += entry.call == call;
+        return count;
+    }
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        const Call call = (flags & O_ACCMODE) == O_RDONLY ? Call::OpenForReading : Call::OpenForWriting;
+        if (Fails(call, Canonical(path)))
+            return -1;
+        return FileIo::Open(path, flags, mode);
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        return Fails(Call::Read, PathOf(fd)) ? -1 : FileIo::Read(fd, buffer, size);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        return Fails(Call::Write, PathOf(fd)) ? -1 : FileIo::Write(fd, buffer, size);
+    }
+    int Sync(int fd) override { return Fails(Call::Sync, PathOf(fd)) ? -1 : FileIo::Sync(fd); }
+    int Close(int fd) override {
+        // The descriptor is closed even when the close reports an error, as the system does.
+        const bool fails = Fails(Call::Close, PathOf(fd));
+        const int result = FileIo::Close(fd);
+        return fails ? -1 : result;
+    }
+    int Remove(const char* path) override { return Fails(Call::Remove, Canonical(path)) ? -1 : FileIo::Remove(path); }
+
+private:
+    struct Rule {
+        Call call;
+        std::string path;
+        int error;
+    };
+
+    static std::string Canonical(const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored).string();
+    }
+    static std::string PathOf(int fd) {
+        std::error_code ignored;
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).string();
+    }
+    bool Fails(Call call, const std::string& path) {
+        log.push_back({call, path});
+        for (const Rule& rule : rules_)
+            if (rule.call == call && rule.path == path) {
+                errno = rule.error;
+                return true;
+            }
+        return false;
+    }
+
+    FileIo* previous_;
+    std::vector<Rule> rules_;
+};

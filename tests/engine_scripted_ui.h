@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TransformFile.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Plays the window's part in a run: answers the save dialog and the error dialogs from lists
+// prepared by the test, and records what the run showed.
+class ScriptedUi : public RunInterface {
+public:
+    struct Dialog {
+        std::string message;
+        DialogButtons buttons;
+    };
+
+    std::deque<std::optional<std::string>> newFileNames; // an empty list answers Cancel
+    std::deque<DialogButton> answers;                    // an empty list answers Cancel
+    std::string openDialogFileName;
+
+    std::vector<Dialog> dialogs;
+    int saveDialogs = 0;
+    int doneNotices = 0;
+
+    std::optional<std::string> AskNewFileName() override {
+        ++saveDialogs;
+        if (newFileNames.empty())
+            return std::nullopt;
+        auto name = newFileNames.front();
+        newFileNames.pop_front();
+        return name;
+    }
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons) override {
+        dialogs.push_back({message, buttons});
+        if (answers.empty())
+            return DialogButton::Cancel;
+        const DialogButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowDoneNotice() override { ++doneNotices; }
+    std::string OpenDialogFileName() const override { return openDialogFileName; }
+
+    // The one error dialog that the run showed; an empty message when it showed none or several.
+    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0}; }
+};

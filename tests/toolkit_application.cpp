@@ -1,0 +1,225 @@
+#include "Application.h"
+#include "Form.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+// Answers the modal windows that appear, one after the other, from the loop that each one runs.
+class ModalAnswers : public QObject {
+public:
+    using Answer = std::function<void(QWidget*)>;
+    explicit ModalAnswers(std::initializer_list<Answer> answers) : answers_(answers) {
+        connect(&timer_, &QTimer::timeout, this, &ModalAnswers::Poll);
+        timer_.start(5);
+    }
+    int Unused() const { return static_cast<int>(answers_.size()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == answered_ && event->type() == QEvent::Hide)
+            answered_ = nullptr; // a later showing of the same window is a new question
+        return false;
+    }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == answered_ || answers_.empty())
+            return;
+        answered_ = modal;
+        modal->installEventFilter(this);
+        Answer answer = answers_.front();
+        answers_.pop_front();
+        // From a timer of its own: a timer does not fire again inside its own handler, and the
+        // answer may open the next modal window.
+        QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
+    }
+
+    std::deque<Answer> answers_;
+    QPointer<QWidget> answered_;
+    QTimer timer_;
+};
+} // namespace
+
+namespace {
+std::vector<QString> destroyedNames;
+
+// A window that notes its destruction.
+class NamedForm : public Form {
+public:
+    NamedForm() {
+        static int count = 0;
+        setObjectName(QStringLiteral("form%1").arg(++count));
+    }
+    ~NamedForm() override { destroyedNames.push_back(objectName()); }
+};
+
+struct BoxSeen {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+ModalAnswers::Answer Note(BoxSeen* seen) {
+    return [seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        seen->shown = true;
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+} // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TheApplication->SetTitle(QStringLiteral("Tumblet")); }
+
+    void ExceptionTextEndsWithFullStopAfterCodesAboveIt_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("full stop") << "abc."
+                                   << "abc.";
+        QTest::newRow("exclamation") << "Hi!"
+                                     << "Hi!";
+        QTest::newRow("parenthesis") << "x)"
+                                     << "x)";
+        QTest::newRow("space") << "x "
+                               << "x ";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("colon") << "a:"
+                               << "a:.";
+        QTest::newRow("question mark") << "q?"
+                                       << "q?.";
+        QTest::newRow("digit") << "code 7"
+                               << "code 7.";
+        QTest::newRow("slash") << "a/"
+                               << "a/.";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+    }
+    void ExceptionTextEndsWithFullStopAfterCodesAboveIt() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(Application::ExceptionText(message), shown);
+    }
+
+    void ErrorInHandlerIsShownAndProgramGoesOn() {
+        QWidget window;
+        auto* failing = new QPushButton(QStringLiteral("fail"), &window);
+        auto* working = new QPushButton(QStringLiteral("work"), &window);
+        working->move(0, 40);
+        int reached = 0;
+        connect(failing, &QPushButton::clicked, [] { throw std::runtime_error("Disk full"); });
+        connect(working, &QPushButton::clicked, [&reached] { ++reached; });
+        window.show();
+
+        BoxSeen seen;
+        ModalAnswers answers{Note(&seen)};
+        QTest::mouseClick(failing, Qt::LeftButton);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, QStringLiteral("Tumblet"));
+        QCOMPARE(seen.text, QStringLiteral("Disk full."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, 1);
+
+        QTest::mouseClick(working, Qt::LeftButton);
+        QCOMPARE(reached, 1);
+    }
+
+    void ErrorOfUnknownTypeIsShownAsUnknownError() {
+        BoxSeen seen;
+        ModalAnswers answers{Note(&seen)};
+        QTimer::singleShot(0, [] { throw 42; });
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("unknown error."));
+    }
+
+    void AbortIsDroppedSilently() {
+        QPushButton button(QStringLiteral("abort"));
+        int runs = 0;
+        connect(&button, &QPushButton::clicked, [&runs] {
+            ++runs;
+            throw Abort();
+        });
+        button.show();
+        BoxSeen seen;
+        ModalAnswers answers{Note(&seen)};
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(runs, 2);
+        QVERIFY(!seen.shown);
+    }
+
+    void FirstCreatedFormIsMainForm() {
+        NamedForm* first = nullptr;
+        NamedForm* second = nullptr;
+        TheApplication->CreateForm(first);
+        TheApplication->CreateForm(second);
+        QVERIFY(first != nullptr && second != nullptr);
+        QCOMPARE(TheApplication->MainForm(), first);
+        TheApplication->DestroyForms();
+    }
+
+    void DestroyFormsDestroysLastCreatedFirst() {
+        NamedForm* forms[3] = {};
+        for (NamedForm*& form : forms)
+            TheApplication->CreateForm(form);
+        const std::vector<QString> expected = {forms[2]->objectName(), forms[1]->objectName(), forms[0]->objectName()};
+        destroyedNames.clear();
+        TheApplication->DestroyForms();
+        QCOMPARE(destroyedNames, expected);
+        QCOMPARE(TheApplication->MainForm(), nullptr);
+    }
+
+    void FormDeletedEarlierIsNotDestroyedAgain() {
+        NamedForm* main = nullptr;
+        NamedForm* other = nullptr;
+        TheApplication->CreateForm(main);
+        TheApplication->CreateForm(other);
+        const QString mainName = main->objectName();
+        delete other;
+        destroyedNames.clear();
+        TheApplication->DestroyForms();
+        QCOMPARE(destroyedNames, std::vector<QString>{mainName});
+    }
+
+    // Ends the loop: runs last.
+    void ClosingMainFormEndsRunWithZero() {
+        Form* main = nullptr;
+        TheApplication->CreateForm(main);
+        QTimer::singleShot(0, main, [main] {
+            QVERIFY(main->isVisible());
+            main->close();
+        });
+        QCOMPARE(TheApplication->Run(), 0);
+        QVERIFY(TheApplication->Terminated());
+        QVERIFY(!main->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    app.Initialize();
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "toolkit_application.moc"

@@ -1,0 +1,223 @@
+#include "FileDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace {
+// Answers the modal windows that appear, one after the other, from the loop that each one runs.
+class ModalAnswers : public QObject {
+public:
+    using Answer = std::function<void(QWidget*)>;
+    explicit ModalAnswers(std::initializer_list<Answer> answers) : answers_(answers) {
+        connect(&timer_, &QTimer::timeout, this, &ModalAnswers::Poll);
+        timer_.start(5);
+    }
+    int Unused() const { return static_cast<int>(answers_.size()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == answered_ && event->type() == QEvent::Hide)
+            answered_ = nullptr; // a later showing of the same window is a new question
+        return false;
+    }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == answered_ || answers_.empty())
+            return;
+        answered_ = modal;
+        modal->installEventFilter(this);
+        Answer answer = answers_.front();
+        answers_.pop_front();
+        // From a timer of its own: a timer does not fire again inside its own handler, and the
+        // answer may open the next modal window.
+        QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
+    }
+
+    std::deque<Answer> answers_;
+    QPointer<QWidget> answered_;
+    QTimer timer_;
+};
+} // namespace
+
+namespace {
+void Touch(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+void TypeName(QWidget* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+} // namespace
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(folder_.isValid());
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void OpenDialogIsSetUpAndReturnsFullPathOfExistingFile() {
+        const QString path = folder_.filePath(QStringLiteral("README"));
+        Touch(path);
+        FileDialog open(FileDialog::Kind::Open);
+        open.Title = QStringLiteral("Select File");
+        open.Filter = QStringLiteral("Any File (*.*)");
+        open.FileMustExist = true;
+        open.PathMustExist = true;
+
+        QFileDialog* seen = nullptr;
+        QString filterShown;
+        ModalAnswers answers{[&](QWidget* modal) {
+            seen = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(seen != nullptr);
+            QCOMPARE(seen->windowTitle(), QStringLiteral("Select File"));
+            filterShown = seen->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            QCOMPARE(seen->fileMode(), QFileDialog::ExistingFile);
+            QCOMPARE(seen->acceptMode(), QFileDialog::AcceptOpen);
+            QVERIFY(seen->testOption(QFileDialog::DontUseNativeDialog));
+            QVERIFY(!seen->testOption(QFileDialog::ReadOnly));
+            QVERIFY(seen->defaultSuffix().isEmpty());
+            seen->setDirectory(folder_.path());
+            TypeName(seen, QStringLiteral("README"));
+        }};
+        QVERIFY(open.Execute());
+        QCOMPARE(answers.Unused(), 0);
+        QCOMPARE(filterShown, QStringLiteral("Any File (*.*)"));
+        QCOMPARE(open.FileName, QFileInfo(path).absoluteFilePath());
+        QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
+    }
+
+    void AnyFilePatternMatchesNamesWithoutDot() {
+        Touch(folder_.filePath(QStringLiteral("plain")));
+        Touch(folder_.filePath(QStringLiteral("dotted.txt")));
+        FileDialog open(FileDialog::Kind::Open);
+        open.Filter = QStringLiteral("Any File (*.*)");
+        open.FileName = folder_.filePath(QStringLiteral("dotted.txt"));
+        QStringList listed;
+        ModalAnswers answers{[&](QWidget* modal) {
+            auto* model = modal->findChild<QFileSystemModel*>();
+            QVERIFY(model != nullptr);
+            auto names = [&] {
+                QStringList found;
+                const QModelIndex root = model->index(folder_.path());
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    found << model->index(row, 0, root).data().toString();
+                return found;
+            };
+            QTRY_VERIFY(names().contains(QStringLiteral("dotted.txt"))); // the folder has been read
+            listed = names();
+            static_cast<QDialog*>(modal)->reject();
+        }};
+        QVERIFY(!open.Execute());
+        QVERIFY(listed.contains(QStringLiteral("plain")));
+    }
+
+    void OpenDialogRefusesMissingFileAndStaysOpen() {
+        FileDialog open(FileDialog::Kind::Open);
+        open.FileMustExist = true;
+        open.FileName = folder_.filePath(QStringLiteral("start"));
+        bool warned = false;
+        bool stillOpen = false;
+        QPointer<QWidget> dialog;
+        ModalAnswers answers{[&](QWidget* modal) {
+                                 dialog = modal;
+                                 TypeName(modal, folder_.filePath(QStringLiteral("missing")));
+                                 stillOpen = dialog != nullptr && dialog->isVisible();
+                                 static_cast<QDialog*>(modal)->reject();
+                             },
+                             [&](QWidget* modal) {
+                                 warned = qobject_cast<QMessageBox*>(modal) != nullptr;
+                                 static_cast<QDialog*>(modal)->accept();
+                             }};
+        QVERIFY(!open.Execute());
+        QVERIFY(warned);
+        QVERIFY(stillOpen);
+    }
+
+    void SaveDialogAsksBeforeReplacingAndReturnsAfterNo() {
+        const QString path = folder_.filePath(QStringLiteral("existing.txt"));
+        Touch(path);
+        FileDialog save(FileDialog::Kind::Save);
+        save.Title = QStringLiteral("Save to New File");
+        save.Filter = QStringLiteral("Any Files (*.*)");
+        save.OverwritePrompt = true;
+        save.FileName = folder_.filePath(QStringLiteral("earlier.txt"));
+        QString startName;
+        bool asked = false;
+        bool backInDialog = false;
+        ModalAnswers answers{[&](QWidget* modal) {
+                                 auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                 QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                                 QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+                                 QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+                                 QCOMPARE(QDir(dialog->directory()).absolutePath(),
+                                          QDir(folder_.path()).absolutePath());
+                                 startName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                 TypeName(dialog, path);
+                                 backInDialog = dialog->isVisible();
+                                 dialog->reject();
+                             },
+                             [&](QWidget* modal) {
+                                 auto* box = qobject_cast<QMessageBox*>(modal);
+                                 asked = box != nullptr;
+                                 box->button(QMessageBox::No)->click();
+                             }};
+        QVERIFY(!save.Execute());
+        QCOMPARE(startName, QStringLiteral("earlier.txt"));
+        QVERIFY(asked);
+        QVERIFY(backInDialog);
+    }
+
+    void SaveDialogReturnsNameAsTyped() {
+        FileDialog save(FileDialog::Kind::Save);
+        save.Filter = QStringLiteral("Any Files (*.*)");
+        save.OverwritePrompt = true;
+        const QString path = folder_.filePath(QStringLiteral("result"));
+        ModalAnswers answers{[&](QWidget* modal) { TypeName(modal, path); }};
+        QVERIFY(save.Execute());
+        QCOMPARE(save.FileName, QFileInfo(path).absoluteFilePath());
+        QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
+    }
+
+    void DialogStandsAThirdOfFreeHeightFromTop() {
+        FileDialog open(FileDialog::Kind::Open);
+        QRect frame;
+        ModalAnswers answers{[&](QWidget* modal) {
+            frame = modal->frameGeometry();
+            static_cast<QDialog*>(modal)->reject();
+        }};
+        open.Execute();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(frame.left(), (screen.width() - frame.width()) / 2);
+        QCOMPARE(frame.top(), (screen.height() - frame.height()) / 3);
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+QTEST_MAIN(FileDialogTest)
+#include "toolkit_filedialog.moc"

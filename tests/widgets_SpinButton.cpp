@@ -1,0 +1,280 @@
+// The step buttons of a key field: clicks, holding and its repetition, the focus they move, and
+// the field's look and size.
+#include "SpinButton.h"
+#include "TCSpinEdit.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class ButtonWindow : public QWidget {
+public:
+    ButtonWindow() {
+        key1 = new TCSpinEdit(this);
+        key2 = new TCSpinEdit(this);
+        key1->setGeometry(10, 10, 41, 22);
+        key2->setGeometry(60, 10, 41, 22);
+        resize(120, 50);
+        for (auto [field, name] : {std::pair{key1, "Key1"}, std::pair{key2, "Key2"}}) {
+            field->SetMaxValue(999);
+            field->SetMinValue(10);
+            field->SetValue(100);
+            field->OnChange = [this, name = QString(name)](QObject*) { log << name + " change"; };
+            field->OnExit = [this, name = QString(name)](QObject*) { log << name + " exit"; };
+        }
+    }
+    bool Start() {
+        show();
+        activateWindow();
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        key1->setFocus();
+        log.clear();
+        return key1->Editor()->hasFocus();
+    }
+    int Changes(const QString& name) const { return int(log.filter(name + " change").size()); }
+
+    TCSpinEdit* key1;
+    TCSpinEdit* key2;
+    QStringList log;
+};
+
+SpinButton* Button(TCSpinEdit* field, bool up) {
+    return up ? field->UpButton() : field->DownButton();
+}
+
+const QPoint kInside(7, 4);
+const QPoint kOutside(7, 40);
+
+// One tick of the repetition's clock, as the event loop would deliver it.
+void Tick(SpinButton* button) {
+    QVERIFY(button->RepeatTimer()->isActive());
+    QMetaObject::invokeMethod(button->RepeatTimer(), "timeout");
+}
+
+// Where a triangle's black pixels lie inside the button's bevel.
+QRect InkBounds(const QImage& image, int* count) {
+    QRect bounds;
+    *count = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            if (image.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++*count;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+} // namespace
+
+class SpinButtonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { window = std::make_unique<ButtonWindow>(); }
+    void cleanup() { window.reset(); }
+
+    void ClickStepsOnceAtRelease_data() {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("up") << true << "101";
+        QTest::newRow("down") << false << "99";
+    }
+    void ClickStepsOnceAtRelease() {
+        QFETCH(bool, up);
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        QTest::mousePress(Button(w.key1, up), Qt::LeftButton, {}, kInside);
+        QCOMPARE(w.key1->Text(), QString("100"));
+        QTest::mouseRelease(Button(w.key1, up), Qt::LeftButton, {}, kInside);
+        QTEST(w.key1->Text(), "textAfter");
+        QCOMPARE(w.Changes("Key1"), 1);
+    }
+
+    void OtherMouseButtonsDoNothing_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("right") << int(Qt::RightButton);
+        QTest::newRow("middle") << int(Qt::MiddleButton);
+    }
+    void OtherMouseButtonsDoNothing() {
+        QFETCH(int, button);
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        QTest::mouseClick(w.key2->UpButton(), Qt::MouseButton(button), {}, kInside);
+        QCOMPARE(w.key2->Text(), QString("100"));
+        QVERIFY(w.key1->Editor()->hasFocus());
+        QVERIFY(w.log.isEmpty());
+    }
+
+    void PressMovesFocusIntoFieldBeforeStep() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        QTest::mousePress(w.key2->UpButton(), Qt::LeftButton, {}, kInside);
+        QVERIFY(w.key2->Editor()->hasFocus());
+        QCOMPARE(w.log, QStringList{"Key1 exit"});
+        QTest::mouseRelease(w.key2->UpButton(), Qt::LeftButton, {}, kInside);
+        QCOMPARE(w.log, (QStringList{"Key1 exit", "Key2 change"}));
+        QCOMPARE(w.key2->Text(), QString("101"));
+        QVERIFY(w.key2->Editor()->hasFocus());
+    }
+
+    void ButtonsAreNeverFocused() {
+        ButtonWindow& w = *window;
+        for (SpinButton* button : {w.key1->UpButton(), w.key1->DownButton()})
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+
+    void ReleaseOffButtonGivesNoStep() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        SpinButton* up = w.key1->UpButton();
+        QTest::mousePress(up, Qt::LeftButton, {}, kInside);
+        QTest::mouseMove(up, kOutside);
+        QTest::mouseRelease(up, Qt::LeftButton, {}, kOutside);
+        QCOMPARE(w.key1->Text(), QString("100"));
+        QVERIFY(!up->RepeatTimer()->isActive());
+    }
+
+    void HoldingRepeatsOnlyWhileOverButton() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        SpinButton* up = w.key1->UpButton();
+        QTest::mousePress(up, Qt::LeftButton, {}, kInside);
+        QVERIFY(up->IsShownDown());
+        QCOMPARE(up->RepeatTimer()->interval(), SpinButton::kFirstDelay);
+        QCOMPARE(w.key1->Text(), QString("100"));
+        Tick(up);
+        QCOMPARE(w.key1->Text(), QString("101"));
+        QCOMPARE(up->RepeatTimer()->interval(), SpinButton::kRepeatInterval);
+        Tick(up);
+        QCOMPARE(w.key1->Text(), QString("102"));
+
+        QTest::mouseMove(up, kOutside);
+        QVERIFY(!up->IsShownDown());
+        Tick(up);
+        QCOMPARE(w.key1->Text(), QString("102"));
+
+        QTest::mouseMove(up, kInside);
+        QVERIFY(up->IsShownDown());
+        Tick(up);
+        QCOMPARE(w.key1->Text(), QString("103"));
+
+        QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+        QCOMPARE(w.key1->Text(), QString("104"));
+        QVERIFY(!up->RepeatTimer()->isActive());
+        QVERIFY(!up->IsShownDown());
+    }
+
+    void EachPressWaitsFullDelayAgain() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        SpinButton* down = w.key1->DownButton();
+        QTest::mousePress(down, Qt::LeftButton, {}, kInside);
+        Tick(down);
+        QTest::mouseRelease(down, Qt::LeftButton, {}, kInside);
+        QTest::mousePress(down, Qt::LeftButton, {}, kInside);
+        QCOMPARE(down->RepeatTimer()->interval(), SpinButton::kFirstDelay);
+        QTest::mouseRelease(down, Qt::LeftButton, {}, kInside);
+        QCOMPARE(w.key1->Text(), QString("97"));
+    }
+
+    void RepetitionKeepsItsScheduleInRealTime() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        SpinButton* up = w.key1->UpButton();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(up, Qt::LeftButton, {}, kInside);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Changes("Key1") >= 3, 10000);
+        // A timer may fire a little early (coarse timers by up to 5 %), never much earlier.
+        QVERIFY2(clock.elapsed() >= 380 + 2 * 95, qPrintable(QString::number(clock.elapsed())));
+        QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+    }
+
+    void DisabledFieldIgnoresButtons() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        w.key2->setEnabled(false);
+        QTest::mouseClick(w.key2->UpButton(), Qt::LeftButton, {}, kInside);
+        QCOMPARE(w.key2->Text(), QString("100"));
+        QVERIFY(w.key1->Editor()->hasFocus());
+        QVERIFY(w.log.isEmpty());
+    }
+
+    void StripSitsInsideBorderWithOverlappingHalves() {
+        TCSpinEdit field;
+        QFont font = field.font();
+        font.setPixelSize(11); // the main window's font, for which 22 is the lowest height
+        field.setFont(font);
+        field.resize(41, 22);
+        field.show();
+        QCOMPARE(field.UpButton()->geometry(), QRect(23, 2, 15, 8));
+        QCOMPARE(field.DownButton()->geometry(), QRect(23, 9, 15, 10));
+        QCOMPARE(field.Editor()->geometry(), QRect(2, 2, 37, 18));
+        QCOMPARE(field.Editor()->textMargins(), QMargins(0, 0, 17, 0));
+    }
+
+    void ButtonsShowCentredTriangles_data() {
+        QTest::addColumn<bool>("up");
+        QTest::newRow("up") << true;
+        QTest::newRow("down") << false;
+    }
+    void ButtonsShowCentredTriangles() {
+        QFETCH(bool, up);
+        TCSpinEdit field;
+        field.resize(41, 22);
+        SpinButton* button = Button(&field, up);
+        const QImage image = button->grab().toImage();
+        int count = 0;
+        const QRect bounds = InkBounds(image, &count);
+        QCOMPARE(count, 1 + 3 + 5 + 7);
+        QCOMPARE(bounds, QRect((button->width() - 7) / 2, (button->height() - 4) / 2, 7, 4));
+        // The apex: a single pixel in the middle column, at the top for up and the bottom for down.
+        const int apexRow = up ? bounds.top() : bounds.bottom();
+        QCOMPARE(image.pixel(bounds.left() + 3, apexRow), qRgb(0, 0, 0));
+        QVERIFY(image.pixel(bounds.left() + 2, apexRow) != qRgb(0, 0, 0));
+    }
+
+    void HeldButtonShowsPressedLook() {
+        ButtonWindow& w = *window;
+        QVERIFY(w.Start());
+        SpinButton* up = w.key1->UpButton();
+        const QImage raised = up->grab().toImage();
+        QTest::mousePress(up, Qt::LeftButton, {}, kInside);
+        QVERIFY(up->grab().toImage() != raised);
+        QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+        QCOMPARE(up->grab().toImage(), raised);
+    }
+
+    void FieldNeverLowerThanFontAllows() {
+        TCSpinEdit field;
+        QFont font = field.font();
+        font.setPixelSize(11);
+        field.setFont(font);
+        QCOMPARE(field.MinimumHeight(), 22);
+        field.resize(41, 10);
+        QCOMPARE(field.height(), 22);
+        font.setPixelSize(30);
+        field.setFont(font);
+        QVERIFY(field.MinimumHeight() > 22);
+        QCOMPARE(field.height(), field.MinimumHeight());
+    }
+
+    void BackgroundIsTextBoxColour() {
+        TCSpinEdit field;
+        QCOMPARE(field.backgroundRole(), QPalette::Base);
+        QCOMPARE(field.Editor()->backgroundRole(), QPalette::Base);
+    }
+
+private:
+    std::unique_ptr<ButtonWindow> window;
+};
+
+QTEST_MAIN(SpinButtonTest)
+#include "widgets_SpinButton.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLineEdit>
+
+class TCSpinEdit;
+
+// The text box of a key number field. It passes typed characters through the field's keystroke
+// filter, keeps Up, Down, Enter and Escape for the field, and never selects its text on entry.
+class SpinEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SpinEditor(TCSpinEdit& field);
+
+signals:
+    void UpKey();
+    void DownKey();
+    void Refused();
+    void Entered();
+    void Left(Qt::FocusReason reason);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    const TCSpinEdit& field_;
+};
