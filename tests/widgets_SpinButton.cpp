@@ -217,7 +217,9 @@ private slots:
         QCOMPARE(field.UpButton()->geometry(), QRect(23, 2, 15, 8));
         QCOMPARE(field.DownButton()->geometry(), QRect(23, 9, 15, 10));
         QCOMPARE(field.Editor()->geometry(), QRect(2, 2, 37, 18));
-        QCOMPARE(field.Editor()->textMargins(), QMargins(0, 0, 17, 0));
+        // With the 2 pixels that QLineEdit keeps on each side: text from 1 pixel inside the border
+        // to 17 pixels short of the inner right edge.
+        QCOMPARE(field.Editor()->textMargins(), QMargins(-1, 0, 15, 0));
     }
 
     void ButtonsShowCentredTriangles_data() {

@@ -64,7 +64,9 @@ TCSpinEdit::TCSpinEdit(QWidget* parent)
 
     editor_->setFrame(false);
     editor_->setText(shownText_);
-    editor_->setTextMargins(0, 0, kStripWidth + 2, 0);
+    // QLineEdit keeps 2 pixels of its own on each side: the text starts one pixel inside the border,
+    // like a classic edit box, and ends 17 pixels short of the inner right edge, clear of the buttons.
+    editor_->setTextMargins(-1, 0, kStripWidth, 0);
 
     connect(editor_, &QLineEdit::textChanged, this, &TCSpinEdit::EditorTextChanged);
     connect(editor_, &SpinEditor::UpKey, this, &TCSpinEdit::UpClick);
