@@ -208,16 +208,20 @@ private slots:
         QWidget* firstFocus = nullptr;
         QWidget* secondFocus = nullptr;
         ModalAnswers answers{[&](QWidget*) {
-                                 firstFocus = form.focusWidget();
-                                 form.other->setFocus();
+                                 QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+                                 firstFocus = QApplication::focusWidget();
+                                 QTest::keyClick(firstFocus, Qt::Key_Tab);
+                                 QTRY_COMPARE(QApplication::focusWidget(), form.other);
                                  form.ok->click();
                              },
                              [&](QWidget*) {
-                                 secondFocus = form.focusWidget();
+                                 QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+                                 secondFocus = QApplication::focusWidget();
                                  form.ok->click();
                              }};
         form.ShowModal();
         form.ShowModal();
+        QCOMPARE(answers.Unused(), 0);
         QCOMPARE(firstFocus, form.ok);
         QCOMPARE(secondFocus, form.other);
     }
@@ -239,6 +243,8 @@ private slots:
         QTest::newRow("mnemonic letter on a radio") << "radio" << int(Qt::Key_C) << true << "close";
         QTest::newRow("mnemonic letter in an edit types") << "edit" << int(Qt::Key_C) << true << "";
         QTest::newRow("other letter on a button") << "other" << int(Qt::Key_Q) << true << "";
+        QTest::newRow("Alt+mnemonic in an edit")
+            << "edit" << (Qt::AltModifier | Qt::Key_C).toCombined() << true << "close";
     }
     void KeysNotTakenByFocusedControlFollowFormRules() {
         QFETCH(QString, focus);
@@ -276,8 +282,9 @@ private slots:
         auto* target = form.findChild<QWidget*>(focus);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
-        QTest::keyClick(target, Qt::Key(key));
-        QCOMPARE(clicks.join(u','), pressed);
+        QTest::keyClick(target, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QTRY_COMPARE(clicks.join(u','), pressed); // a shortcut presses its button a moment later
     }
 };
 

@@ -196,6 +196,10 @@ ModalResult Form::ShowModal() {
         PlaceOnScreenCentre();
     raise();
     activateWindow();
+    // A platform that did not take the activation away when the window was hidden last time sees
+    // no change now and would not restore the focus: bring Qt's view of the active window in line.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 
     // The control that last had the focus keeps it; until one has had it, the first tab stop.
     QWidget* target = focusWidget();
@@ -266,6 +270,12 @@ void Form::keyPressEvent(QKeyEvent* event) {
         }
     } else if (plain && focusButton != nullptr && !event->text().isEmpty() && event->text().at(0).isLetterOrNumber()) {
         if (PressMnemonic(event->text().at(0).toUpper()))
+            return;
+    } else if ((event->modifiers() & commandKeys) == Qt::AltModifier && event->key() >= Qt::Key_0 &&
+               event->key() <= Qt::Key_Z) {
+        // Alt+letter is normally a shortcut that Qt handles before the key reaches any widget;
+        // it arrives here only when the shortcut did not fire (the window was not yet active).
+        if (PressMnemonic(QChar(event->key()).toUpper()))
             return;
     }
     QWidget::keyPressEvent(event);
