@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 #include <functional>
 
 class ModalAnswers {
@@ -68,14 +70,16 @@ public:
 
 private:
     void Poll() {
+        // A window that was answered stays visible while it closes; it is not answered twice.
+        answered_.erase(std::remove_if(answered_.begin(), answered_.end(),
+                                       [](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); }),
+                        answered_.end());
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || answers_.empty())
             return;
-        if (last_ && !last_->isVisible())
-            last_ = nullptr;
-        if (modal == last_)
-            return; // still the window just answered, closing
-        last_ = modal;
+        if (std::find(answered_.begin(), answered_.end(), modal) != answered_.end())
+            return;
+        answered_.emplace_back(modal);
         Answer answer = std::move(answers_.front());
         answers_.pop_front();
         // An answer may open a nested modal window (a question of the file dialog); Qt does not fire
@@ -84,7 +88,7 @@ private:
     }
 
     std::deque<Answer> answers_;
-    QPointer<QWidget> last_;
+    std::vector<QPointer<QWidget>> answered_;
 };
 
 #include <QLabel>
