@@ -4,6 +4,7 @@
 #include "Glyph.h"
 #include "MessageDialog.h"
 #include "Pictures.h"
+#include "RadioButton.h"
 #include "TumbletAbout.h"
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
@@ -37,8 +38,8 @@ QLabel* NewPictureBox(QWidget* parent, const char* const* xpm, QRect bounds) {
     return box;
 }
 
-QRadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bounds) {
-    auto* button = new QRadioButton(caption, parent);
+RadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bounds) {
+    auto* button = new RadioButton(caption, parent);
     button->setGeometry(bounds);
     return button;
 }
@@ -114,12 +115,6 @@ void TForm1::CreateControls() {
         control->setFocusPolicy(Qt::StrongFocus);
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    // Of the two radio buttons, only the checked one stays a tab stop once the choice has changed.
-    for (QRadioButton* radio : {CopyButton, OverwriteButton}) {
-        connect(radio, &QRadioButton::toggled, this,
-                [radio](bool checked) { radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
-    }
 
     SetUpKeyField(
         Key1, [this](QObject* s) { Key1Change(s); }, [this](QObject* s) { Key1Exit(s); });

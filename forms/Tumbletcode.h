@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "Form.h"
 #include "Panel.h"
+#include "RadioButton.h"
 #include "TCSpinEdit.h"
 #include "TransformFile.h"
 
@@ -11,7 +12,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QRadioButton;
 
 // The main window. It keeps no state variable: where the user is in the work is which of its
 // controls are enabled, moved forward by the handlers and back to the start by ResetSession.
@@ -24,8 +24,8 @@ public:
     TCSpinEdit* Key1;
     TCSpinEdit* Key2;
     TCSpinEdit* Key3;
-    QRadioButton* CopyButton;
-    QRadioButton* OverwriteButton;
+    RadioButton* CopyButton;
+    RadioButton* OverwriteButton;
     BitButton* OKButton;
     BitButton* CancelButton;
     Panel* Panel1;

@@ -217,6 +217,27 @@ private slots:
         QCOMPARE(chain, expected);
     }
 
+    void radioButtonsAreTabStopsUntilTheChoiceChanges() {
+        const QString path = PathOf("radio.bin");
+        WriteAll(path, "abc");
+        ReadyWith(path, "100", "200", "300");
+        const auto tabsFromKey3 = [] {
+            QList<QWidget*> reached;
+            Form1->Key3->setFocus();
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(Focus(), Qt::Key_Tab);
+                reached << Focus();
+            }
+            return reached;
+        };
+        QCOMPARE(tabsFromKey3(), QList<QWidget*>({Form1->CopyButton, Form1->OverwriteButton, Form1->OKButton}));
+        QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
+        QVERIFY(!Form1->CopyButton->isChecked());
+        QCOMPARE(tabsFromKey3(), QList<QWidget*>({Form1->OverwriteButton, Form1->OKButton, Form1->CancelButton}));
+        QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton); // a checked one stays checked
+        QVERIFY(Form1->OverwriteButton->isChecked());
+    }
+
     void menuHasItsCommandsAndMnemonics() {
         QStringList items;
         for (QAction* top : Form1->MainMenu1->actions()) {

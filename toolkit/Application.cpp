@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <cstdio>
 #include <stdexcept>
@@ -17,6 +18,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral("tumblet"));
     // Only Terminate ends the loop; hiding the last visible window (a modal one, say) must not.
     setQuitOnLastWindowClosed(false);
+    // The program keeps no settings, but Qt's file dialog saves its own (recent folders, view) on
+    // every close. They go to a folder that lives as long as the process.
+    if (settingsFolder_.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+    }
 }
 
 Application::~Application() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <exception>
@@ -66,6 +67,7 @@ private:
     void Adopt(QWidget* form);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    QTemporaryDir settingsFolder_;
     QString title_;
     QWidget* mainForm_ = nullptr;
     std::vector<QPointer<QWidget>> forms_; // in order of creation; a window deleted elsewhere drops out

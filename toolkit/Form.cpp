@@ -15,15 +15,28 @@
 
 QFont StandardFont() {
     static const QFont font = [] {
-        const QString classic = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(classic, Qt::CaseInsensitive))
-            return QFont(classic, 8);
+        const QStringList families = QFontDatabase::families();
+        const auto installed = [&families](const char* family) {
+            return families.contains(QLatin1String(family), Qt::CaseInsensitive);
+        };
+        for (const char* classic : {"MS Sans Serif", "Microsoft Sans Serif"}) {
+            if (installed(classic))
+                return QFont(QLatin1String(classic), 8);
+        }
+        // Otherwise a face as narrow as the classic one, so that captions fit their designed
+        // sizes; the desktop's own sans serif (often much wider) only as the last resort.
         QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        for (const char* narrow : {"Liberation Sans", "Arial", "Arimo", "Nimbus Sans"}) {
+            if (installed(narrow)) {
+                family = QLatin1String(narrow);
+                break;
+            }
+        }
         if (family.isEmpty())
             family = QStringLiteral("Sans Serif");
-        QFont desktop(family);
-        desktop.setPixelSize(11); // the character height of the classic font at 96 dpi
-        return desktop;
+        QFont face(family);
+        face.setPixelSize(11); // the character height of the classic font at 96 dpi
+        return face;
     }();
     return font;
 }
