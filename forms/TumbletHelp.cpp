@@ -1,6 +1,6 @@
 #include "TumbletHelp.h"
 
-#include <QPlainTextEdit>
+#include "TextWindowLayout.h"
 
 THelpForm* HelpForm = nullptr;
 
@@ -75,34 +75,10 @@ const char* const InstructionsText =
 // clang-format on
 
 THelpForm::THelpForm(QWidget* owner) : Form(owner) {
-    SetCaption(QStringLiteral("Tumblet Help"));
-    SetClientSize(313, 453);
-    SetDesignedPosition(586, 123);
-    SetBorderStyle(BorderStyle::DialogNoButtons);
-
-    // The panel comes first so that its OK button is the first tab stop.
-    HelpPanel = new Panel(ClientArea());
-    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
-    HelpPanel->setGeometry(0, 400, 313, 53); // bottom edge, full width
-    HelpPanel->SetBevels(BevelCut::Raised, BevelCut::None);
-    HelpPanel->SetCaption(QStringLiteral(" "));
-
-    OKButton2 = new BitButton(HelpPanel);
-    OKButton2->setObjectName(QStringLiteral("OKButton2"));
-    OKButton2->SetKind(BitButtonKind::OK);
-    OKButton2->setGeometry(120, 16, 75, 25);
-    SetDefaultButton(OKButton2);
-
-    HelpMemo1 = new QPlainTextEdit(ClientArea());
-    HelpMemo1->setObjectName(QStringLiteral("HelpMemo1"));
-    HelpMemo1->setGeometry(0, 0, 313, 393); // top edge, full width
-    HelpMemo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    HelpMemo1->setBackgroundRole(QPalette::Base);
-    HelpMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    HelpMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    HelpMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    HelpMemo1->setTabChangesFocus(true);
-    HelpMemo1->setPlainText(QString::fromUtf8(InstructionsText));
-
-    setTabOrder(OKButton2, HelpMemo1);
+    const TextWindowLayout layout =
+        LayOutTextWindow(this, QStringLiteral("Tumblet Help"), QStringLiteral("HelpPanel"), QStringLiteral("OKButton2"),
+                         QStringLiteral("HelpMemo1"), InstructionsText);
+    HelpPanel = layout.panel;
+    OKButton2 = layout.okButton;
+    HelpMemo1 = layout.memo;
 }

@@ -1,6 +1,6 @@
 #include "TumbletLicense.h"
 
-#include <QPlainTextEdit>
+#include "TextWindowLayout.h"
 
 TLicenseForm* LicenseForm = nullptr;
 
@@ -64,34 +64,10 @@ const char* const LicenseText =
 // clang-format on
 
 TLicenseForm::TLicenseForm(QWidget* owner) : Form(owner) {
-    SetCaption(QStringLiteral("Tumblet License"));
-    SetClientSize(313, 453);
-    SetDesignedPosition(586, 123);
-    SetBorderStyle(BorderStyle::DialogNoButtons);
-
-    // The panel comes first so that its OK button is the first tab stop.
-    LicensePanel = new Panel(ClientArea());
-    LicensePanel->setObjectName(QStringLiteral("LicensePanel"));
-    LicensePanel->setGeometry(0, 400, 313, 53); // bottom edge, full width
-    LicensePanel->SetBevels(BevelCut::Raised, BevelCut::None);
-    LicensePanel->SetCaption(QStringLiteral(" "));
-
-    OKButton = new BitButton(LicensePanel);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->SetKind(BitButtonKind::OK);
-    OKButton->setGeometry(120, 16, 75, 25);
-    SetDefaultButton(OKButton);
-
-    LicenseMemo1 = new QPlainTextEdit(ClientArea());
-    LicenseMemo1->setObjectName(QStringLiteral("LicenseMemo1"));
-    LicenseMemo1->setGeometry(0, 0, 313, 393); // top edge, full width
-    LicenseMemo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    LicenseMemo1->setBackgroundRole(QPalette::Base);
-    LicenseMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LicenseMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LicenseMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    LicenseMemo1->setTabChangesFocus(true);
-    LicenseMemo1->setPlainText(QString::fromUtf8(LicenseText));
-
-    setTabOrder(OKButton, LicenseMemo1);
+    const TextWindowLayout layout =
+        LayOutTextWindow(this, QStringLiteral("Tumblet License"), QStringLiteral("LicensePanel"),
+                         QStringLiteral("OKButton"), QStringLiteral("LicenseMemo1"), LicenseText);
+    LicensePanel = layout.panel;
+    OKButton = layout.okButton;
+    LicenseMemo1 = layout.memo;
 }

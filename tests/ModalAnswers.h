@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -13,12 +15,24 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
-class ModalAnswers {
+class ModalAnswers : public QObject {
 public:
     using Answer = std::function<void(QWidget* modal)>;
+
+    // Answers are queued with Then() and given while Run() runs.
+    ModalAnswers() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    }
+    // Gives these answers from now on, for as long as this object lives.
+    explicit ModalAnswers(std::initializer_list<Answer> answers) : ModalAnswers() {
+        answers_.assign(answers.begin(), answers.end());
+        timer_.start();
+    }
 
     // Queues an answer for the next modal window that appears.
     void Then(Answer answer) { answers_.push_back(std::move(answer)); }
@@ -26,14 +40,13 @@ public:
     // Runs action (which opens modal windows) while the queued answers are given; returns how many
     // answers were left unused.
     int Run(const std::function<void()>& action) {
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { Poll(); });
-        timer.start();
+        timer_.start();
         action();
-        timer.stop();
-        return static_cast<int>(answers_.size());
+        timer_.stop();
+        return Unused();
     }
+
+    int Unused() const { return static_cast<int>(answers_.size()); }
 
     // Helpers for the usual answers.
     static Answer AcceptFile(const QString& path) {
@@ -66,7 +79,27 @@ public:
             QFAIL(qPrintable(QStringLiteral("no button ") + caption + QStringLiteral(" in ") + modal->windowTitle()));
         };
     }
-    static QString LabelText(QWidget* modal);
+    static QString LabelText(QWidget* modal) {
+        QStringList texts;
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->isVisible())
+                texts.append(label->text());
+        }
+        return texts.join(QLatin1Char('|'));
+    }
+
+protected:
+    // A window hidden and shown again before the next poll (the same form shown modally twice in a
+    // row) is a new question: it is forgotten the moment it hides.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            answered_.erase(std::remove_if(answered_.begin(), answered_.end(),
+                                           [watched](const QPointer<QWidget>& w) { return w.data() == watched; }),
+                            answered_.end());
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
 
 private:
     void Poll() {
@@ -80,6 +113,7 @@ private:
         if (std::find(answered_.begin(), answered_.end(), modal) != answered_.end())
             return;
         answered_.emplace_back(modal);
+        modal->installEventFilter(this);
         Answer answer = std::move(answers_.front());
         answers_.pop_front();
         // An answer may open a nested modal window (a question of the file dialog); Qt does not fire
@@ -89,15 +123,5 @@ private:
 
     std::deque<Answer> answers_;
     std::vector<QPointer<QWidget>> answered_;
+    QTimer timer_;
 };
-
-#include <QLabel>
-
-inline QString ModalAnswers::LabelText(QWidget* modal) {
-    QStringList texts;
-    for (QLabel* label : modal->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && label->isVisible())
-            texts.append(label->text());
-    }
-    return texts.join(QLatin1Char('|'));
-}

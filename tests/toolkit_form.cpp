@@ -1,57 +1,17 @@
 #include "BitButton.h"
 #include "Form.h"
+#include "ModalAnswers.h"
 #include "Panel.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
-
-namespace {
-// Answers the modal windows that appear, one after the other, from the loop that each one runs.
-class ModalAnswers : public QObject {
-public:
-    using Answer = std::function<void(QWidget*)>;
-    explicit ModalAnswers(std::initializer_list<Answer> answers) : answers_(answers) {
-        connect(&timer_, &QTimer::timeout, this, &ModalAnswers::Poll);
-        timer_.start(5);
-    }
-    int Unused() const { return static_cast<int>(answers_.size()); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == answered_ && event->type() == QEvent::Hide)
-            answered_ = nullptr; // a later showing of the same window is a new question
-        return false;
-    }
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal == answered_ || answers_.empty())
-            return;
-        answered_ = modal;
-        modal->installEventFilter(this);
-        Answer answer = answers_.front();
-        answers_.pop_front();
-        // From a timer of its own: a timer does not fire again inside its own handler, and the
-        // answer may open the next modal window.
-        QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
-    }
-
-    std::deque<Answer> answers_;
-    QPointer<QWidget> answered_;
-    QTimer timer_;
-};
-} // namespace
 
 Q_DECLARE_METATYPE(ModalResult)
 Q_DECLARE_METATYPE(FormPosition)

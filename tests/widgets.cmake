@@ -2,8 +2,8 @@
 tumblet_qt_test(widgets_TCSpinEdit widgets_TCSpinEdit.cpp)
 target_link_libraries(widgets_TCSpinEdit PRIVATE tumblet_widgets)
 
-tumblet_qt_test(widgets_SpinEditFocus widgets_SpinEditFocus.cpp)
+tumblet_qt_test(widgets_SpinEditFocus widgets_SpinEditFocus.cpp widgets_fixture.h)
 target_link_libraries(widgets_SpinEditFocus PRIVATE tumblet_widgets)
 
-tumblet_qt_test(widgets_SpinButton widgets_SpinButton.cpp)
+tumblet_qt_test(widgets_SpinButton widgets_SpinButton.cpp widgets_fixture.h)
 target_link_libraries(widgets_SpinButton PRIVATE tumblet_widgets)

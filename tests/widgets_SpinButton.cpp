@@ -2,6 +2,7 @@
 // the field's look and size.
 #include "SpinButton.h"
 #include "TCSpinEdit.h"
+#include "widgets_fixture.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -20,23 +21,9 @@ public:
         key1->setGeometry(10, 10, 41, 22);
         key2->setGeometry(60, 10, 41, 22);
         resize(120, 50);
-        for (auto [field, name] : {std::pair{key1, "Key1"}, std::pair{key2, "Key2"}}) {
-            field->SetMaxValue(999);
-            field->SetMinValue(10);
-            field->SetValue(100);
-            field->OnChange = [this, name = QString(name)](QObject*) { log << name + " change"; };
-            field->OnExit = [this, name = QString(name)](QObject*) { log << name + " exit"; };
-        }
+        LogKeyFields(key1, key2, &log);
     }
-    bool Start() {
-        show();
-        activateWindow();
-        if (!QTest::qWaitForWindowActive(this))
-            return false;
-        key1->setFocus();
-        log.clear();
-        return key1->Editor()->hasFocus();
-    }
+    bool Start() { return StartWithFocus(this, key1, &log) && key1->Editor()->hasFocus(); }
     int Changes(const QString& name) const { return int(log.filter(name + " change").size()); }
 
     TCSpinEdit* key1;

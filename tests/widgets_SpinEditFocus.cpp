@@ -1,5 +1,6 @@
 // Entering and leaving a key field: no selection on entry, the text kept on exit, and when OnExit runs.
 #include "TCSpinEdit.h"
+#include "widgets_fixture.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -24,12 +25,8 @@ public:
         key2->setGeometry(120, 0, 41, 22);
         after->setGeometry(170, 0, 60, 24);
         resize(240, 40);
+        LogKeyFields(key1, key2, &log);
         for (auto [field, name] : {std::pair{key1, "Key1"}, std::pair{key2, "Key2"}}) {
-            field->SetMaxValue(999);
-            field->SetMinValue(10);
-            field->SetValue(100);
-            field->OnChange = [this, name = QString(name)](QObject*) { log << name + " change"; };
-            field->OnExit = [this, name = QString(name)](QObject*) { log << name + " exit"; };
             field->Editor()->installEventFilter(this);
             entryNames[field->Editor()] = name;
         }
@@ -42,13 +39,8 @@ public:
     }
     // Shows the window, makes it active and gives the focus to a control, with a clean log.
     bool Start(QWidget* focus) {
-        show();
-        activateWindow();
-        if (!QTest::qWaitForWindowActive(this))
-            return false;
-        focus->setFocus();
-        log.clear();
-        return focus->hasFocus() || (focus->focusProxy() && focus->focusProxy()->hasFocus());
+        return StartWithFocus(this, focus, &log) &&
+               (focus->hasFocus() || (focus->focusProxy() && focus->focusProxy()->hasFocus()));
     }
 
     QPushButton* before;
@@ -58,6 +50,14 @@ public:
     QStringList log;
     QHash<QObject*, QString> entryNames;
 };
+
+// Takes the activation away from the window under test, as switching to another program does.
+bool ActivateOther(QWidget* other) {
+    other->resize(50, 50);
+    other->show();
+    other->activateWindow();
+    return QTest::qWaitForWindowActive(other);
+}
 
 } // namespace
 
@@ -157,10 +157,7 @@ private slots:
         FocusWindow& w = *window;
         QVERIFY(w.Start(w.key1));
         QWidget other;
-        other.resize(50, 50);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(ActivateOther(&other));
         QVERIFY(!w.key1->Editor()->hasFocus());
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -175,10 +172,7 @@ private slots:
         FocusWindow& w = *window;
         QVERIFY(w.Start(w.key1));
         QWidget other;
-        other.resize(50, 50);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(ActivateOther(&other));
         w.after->setFocus();
         QCOMPARE(w.log, QStringList{"Key1 exit"});
         w.activateWindow();
