@@ -85,7 +85,8 @@ private slots:
                     found << model->index(row, 0, root).data().toString();
                 return found;
             };
-            QTRY_VERIFY(names().contains(QStringLiteral("dotted.txt"))); // the folder has been read
+            // The folder is read in the background; a name hidden by the filter never turns up.
+            QTRY_VERIFY(names().contains(QStringLiteral("plain")) && names().contains(QStringLiteral("dotted.txt")));
             listed = names();
             static_cast<QDialog*>(modal)->reject();
         }};
