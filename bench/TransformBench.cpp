@@ -41,7 +41,7 @@ void MakeSourceFile() {
 class BenchUi : public RunInterface {
 public:
     std::optional<std::string> AskNewFileName() override { return target; }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons) override {
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons, const std::string&) override {
         std::fprintf(stderr, "run failed: %s\n", message.c_str());
         std::abort();
     }

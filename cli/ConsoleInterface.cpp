@@ -19,7 +19,8 @@ std::optional<std::string> ConsoleInterface::AskNewFileName() {
     return output_;
 }
 
-DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons) {
+DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons,
+                                               const std::string&) {
     errors_ << message << '\n';
     return Contains(buttons, DialogButton::Cancel) ? DialogButton::Cancel : DialogButton::OK;
 }

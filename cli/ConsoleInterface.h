@@ -14,7 +14,8 @@ public:
                      std::ostream& notices);
 
     std::optional<std::string> AskNewFileName() override;
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons) override;
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+                                 const std::string& systemReason) override;
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;
 

@@ -70,11 +70,11 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
         if (opening == OutputFile::Opening::Opened)
             return true;
         if (opening == OutputFile::Opening::Failed) {
-            ui.ShowErrorDialog(kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK));
+            ui.ShowErrorDialog(kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), "");
             source.Close();
             return false;
         }
-        if (ui.ShowErrorDialog(kDifferentName, DialogButton::Retry | DialogButton::Cancel) != DialogButton::Retry) {
+        if (ui.ShowErrorDialog(kDifferentName, DialogButton::Retry | DialogButton::Cancel, "") != DialogButton::Retry) {
             source.Close();
             return false;
         }
@@ -91,7 +91,7 @@ void CopyToNewFile(const std::string& sourceFileName, InputFile& source, Keystre
     if (pass != Pass::Complete || !closed) {
         RemoveIncompleteFile(TargetFileName, target.Identity());
         ui.ShowErrorDialog(pass == Pass::ReadFailed ? kCannotRead + sourceFileName : kCannotWrite + TargetFileName,
-                           ButtonSet(DialogButton::OK));
+                           ButtonSet(DialogButton::OK), "");
         return;
     }
     ui.ShowDoneNotice();
@@ -107,7 +107,7 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
     // would be emptied before it is read.
     OutputFile scratch;
     if (scratch.CreatePrivate(TemporaryFileName, source.Identity()) != OutputFile::Opening::Opened) {
-        ui.ShowErrorDialog(kTemporaryError, ButtonSet(DialogButton::OK));
+        ui.ShowErrorDialog(kTemporaryError, ButtonSet(DialogButton::OK), "");
         source.Close();
         return;
     }
@@ -118,18 +118,18 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
     if (!synced || !closed) {
         FileIo::Current().Remove(TemporaryFileName);
         ui.ShowErrorDialog(pass == Pass::ReadFailed ? kCannotRead + sourceFileName : std::string(kTemporaryError),
-                           ButtonSet(DialogButton::OK));
+                           ButtonSet(DialogButton::OK), "");
         return;
     }
 
     InputFile result;
     if (!result.Open(TemporaryFileName, false) || !result.Identity().SameFileAs(scratch.Identity())) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK));
+        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
         return;
     }
     OutputFile target;
     if (target.OpenForWriting(TargetFileName) != OutputFile::Opening::Opened) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK));
+        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
         result.Close();
         return;
     }
@@ -137,7 +137,7 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
     const bool rewritten = back == Pass::Complete && target.Sync();
     result.Close();
     if (!target.Close() || !rewritten) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK));
+        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
         return;
     }
     // The result is complete in the selected file; a scratch file that cannot be deleted just stays.
@@ -151,7 +151,7 @@ void TransformFile(const std::string& sourceFileName, const KeyTriple& key, Tran
     KeystreamCipher cipher(key);
     InputFile source;
     if (!source.Open(sourceFileName)) {
-        ui.ShowErrorDialog(kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel));
+        ui.ShowErrorDialog(kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel), "");
         return;
     }
     if (mode == TransformMode::CopyToNewFile)

@@ -2,6 +2,7 @@
 
 #include "KeyTriple.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,19 @@ constexpr bool Contains(DialogButtons set, DialogButton b) {
     return (set & static_cast<unsigned>(b)) != 0;
 }
 
+// The passes of a run over the data: copy mode has one, Transform; overwrite mode transforms into
+// its scratch file and then writes the result back over the selected file.
+enum class RunPass { Transform, WriteBack };
+
+struct RunProgress {
+    TransformMode mode;
+    RunPass pass;
+    std::uint64_t done;  // bytes of this pass written so far
+    std::uint64_t total; // the bytes this pass moves: the file's size as the pass began, or done at its end
+    // Whether the pass can still be stopped. Writing back cannot: the selected file is then cut short.
+    bool stoppable;
+};
+
 // What a run asks of the window that started it. Every call is modal: the run waits for the answer.
 class RunInterface {
 public:
@@ -29,12 +43,23 @@ public:
     // itself whether to replace an existing file.
     virtual std::optional<std::string> AskNewFileName() = 0;
     // An "Error" dialog with the message and the given buttons; returns the button pressed.
-    // Closing the dialog any other way is reported as Cancel.
-    virtual DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons) = 0;
+    // Closing the dialog any other way is reported as Cancel. systemReason is the operating system's
+    // word for the failure ("Permission denied"), empty where there is none; the window does not show it.
+    virtual DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+                                         const std::string& systemReason) = 0;
     // The "     Done     " notice.
     virtual void ShowDoneNotice() = 0;
     // The name that the open dialog returned last: the file an overwrite run rewrites.
     virtual std::string OpenDialogFileName() const = 0;
+    // How far the pass under way has come: called as each pass begins (done 0), at most every 50 ms
+    // while it runs, and once as it ends (done == total). Returning false asks the run to stop: a
+    // stoppable pass then ends at the next block, the run removes the incomplete file that it wrote and
+    // ends without a message; while writing back the answer is ignored and the pass completes.
+    // Called on the run's own thread, between blocks; it must not wait for anything.
+    virtual bool ReportProgress(const RunProgress& progress) {
+        (void)progress;
+        return true;
+    }
 };
 
 // The full path of the file selected last, and of the file that the latest run writes.

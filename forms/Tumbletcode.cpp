@@ -276,7 +276,7 @@ std::optional<std::string> TForm1::AskNewFileName() {
     return ToFileSystem(SaveDialog1.FileName);
 }
 
-DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons) {
+DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) {
     MessageButtons set = 0;
     if (Contains(buttons, DialogButton::OK))
         set |= static_cast<unsigned>(MessageButton::OK);

@@ -32,7 +32,7 @@ public:
         newFileNames.pop_front();
         return name;
     }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons) override {
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) override {
         dialogs.push_back({message, buttons});
         if (answers.empty())
             return DialogButton::Cancel;
