@@ -5,7 +5,7 @@
 namespace {
 
 FileIdentity FromStat(const struct stat& info) {
-    return {info.st_dev, info.st_ino, S_ISREG(info.st_mode)};
+    return {info.st_dev, info.st_ino, S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_mode & 07777, info.st_size};
 }
 
 } // namespace
@@ -20,6 +20,13 @@ std::optional<FileIdentity> FileIdentity::OfDescriptor(int fd) {
 std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0)
+        return std::nullopt;
+    return FromStat(info);
+}
+
+std::optional<FileIdentity> FileIdentity::OfLink(const std::string& name) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0)
         return std::nullopt;
     return FromStat(info);
 }

@@ -10,10 +10,15 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     bool regular = false;
+    bool folder = false;
+    mode_t permissions = 0; // the permission bits, 07777
+    off_t size = 0;         // as the file was when its identity was taken
 
     bool SameFileAs(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 
     static std::optional<FileIdentity> OfDescriptor(int fd);
     // Follows symbolic links; nothing when the name reaches no file.
     static std::optional<FileIdentity> OfName(const std::string& name);
+    // The name itself, not what a symbolic link there points to.
+    static std::optional<FileIdentity> OfLink(const std::string& name);
 };

@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "FileIo.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,15 +18,19 @@ InputFile::~InputFile() {
 bool InputFile::Open(const std::string& name, bool followLinks) {
     Close();
     failed_ = false;
+    error_ = 0;
     // Non-blocking, so that opening a FIFO without a writer returns at once instead of hanging;
     // cleared again below, since a non-blocking read of an uncached file may fail with EAGAIN.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
     const int fd = FileIo::Current().Open(name.c_str(), flags, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return false;
+    }
     const auto identity = FileIdentity::OfDescriptor(fd);
     const int fileFlags = ::fcntl(fd, F_GETFL);
     if (!identity || !identity->regular || fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+        error_ = !identity || identity->regular ? errno : identity->folder ? EISDIR : kNotRegularFile;
         FileIo::Current().Close(fd);
         return false;
     }
@@ -35,6 +40,7 @@ bool InputFile::Open(const std::string& name, bool followLinks) {
     if (!buffer_)
         buffer_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(4096, kBufferSize)));
     if (!buffer_) {
+        error_ = ENOMEM;
         Close();
         return false;
     }
@@ -50,6 +56,7 @@ InputFile::Block InputFile::ReadSome() {
             return {buffer_.get(), static_cast<std::size_t>(count)};
         if (errno != EINTR) {
             failed_ = true;
+            error_ = errno;
             return {buffer_.get(), 0};
         }
     }

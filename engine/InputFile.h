@@ -11,8 +11,8 @@
 // and never holds more than one block of it in memory.
 class InputFile {
 public:
-    // Large enough that system calls cost nothing, small enough to stay in the processor's cache
-    // between the read, the transform and the write: 1 MiB blocks copy 1.5 times slower here.
+    // Large enough that system calls cost nothing. Larger buffers were erratic, not faster: the
+    // first touch of large page-cache folios costs more than the fewer calls save.
     static constexpr std::size_t kBufferSize = 256 << 10;
 
     struct Block {
@@ -32,6 +32,8 @@ public:
     // until the next call. Empty at the end of the file and after a failed read; Failed() tells which.
     Block ReadSome();
     bool Failed() const { return failed_; }
+    // The reason of the last failure of Open or ReadSome, for ReasonText.
+    int Error() const { return error_; }
     void Close();
 
     // The file that was opened; kept after Close.
@@ -40,6 +42,7 @@ public:
 private:
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     FileIdentity identity_;
     struct FreeBuffer {
         void operator()(std::uint8_t* p) const;

@@ -28,36 +28,50 @@ OutputFile::~OutputFile() {
     Close();
 }
 
-OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep) {
-    return OpenWith(name, 0, 0666, keep, false);
-}
-
-OutputFile::Opening OutputFile::CreatePrivate(const std::string& name, const std::optional<FileIdentity>& keep) {
-    return OpenWith(name, O_NOFOLLOW, 0600, keep, true);
-}
-
-OutputFile::Opening OutputFile::OpenWith(const std::string& name, int flags, mode_t mode,
-                                         const std::optional<FileIdentity>& keep, bool regularOnly) {
+OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep,
+                                               mode_t newFileMode) {
     Close();
+    error_ = 0;
     // No O_TRUNC: the file is emptied only once it is known not to be keep. Non-blocking so that
     // a FIFO without a reader fails at once instead of hanging the run.
-    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | flags, mode);
-    if (fd < 0)
+    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode);
+    if (fd < 0) {
+        error_ = errno;
         return Opening::Failed;
+    }
     const auto identity = FileIdentity::OfDescriptor(fd);
     Opening result = Opening::Opened;
-    if (!identity || (regularOnly && !identity->regular))
+    if (!identity)
         result = Opening::Failed;
     else if (keep && identity->SameFileAs(*keep))
         result = Opening::SameFile;
     else if ((identity->regular && !Empty(fd)) || !ClearNonBlocking(fd))
         result = Opening::Failed;
     if (result != Opening::Opened) {
+        error_ = errno;
         FileIo::Current().Close(fd);
         return result;
     }
-    if (regularOnly)
-        ::fchmod(fd, mode); // a file left by an earlier run may have had another mode; best effort
+    fd_ = fd;
+    identity_ = *identity;
+    return Opening::Opened;
+}
+
+OutputFile::Opening OutputFile::CreateNew(const std::string& name) {
+    Close();
+    error_ = 0;
+    // O_EXCL fails on any name that exists, a symbolic link included, so nothing is ever followed.
+    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error_ = errno;
+        return errno == EEXIST ? Opening::Taken : Opening::Failed;
+    }
+    const auto identity = FileIdentity::OfDescriptor(fd);
+    if (!identity) {
+        error_ = errno;
+        FileIo::Current().Close(fd);
+        return Opening::Failed;
+    }
     fd_ = fd;
     identity_ = *identity;
     return Opening::Opened;
@@ -70,8 +84,10 @@ bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
         const ssize_t count = FileIo::Current().Write(fd_, data, size);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
+        if (count <= 0) {
+            error_ = count < 0 ? errno : ENOSPC;
             return false;
+        }
         data += count;
         size -= static_cast<std::size_t>(count);
     }
@@ -79,7 +95,12 @@ bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
 }
 
 bool OutputFile::Sync() {
-    return fd_ >= 0 && FileIo::Current().Sync(fd_) == 0;
+    if (fd_ < 0)
+        return false;
+    if (FileIo::Current().Sync(fd_) == 0)
+        return true;
+    error_ = errno;
+    return false;
 }
 
 bool OutputFile::Close() {
@@ -87,5 +108,7 @@ bool OutputFile::Close() {
         return true;
     const int result = FileIo::Current().Close(fd_);
     fd_ = -1;
+    if (result != 0)
+        error_ = errno;
     return result == 0;
 }

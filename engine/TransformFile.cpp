@@ -1,9 +1,12 @@
 #include "TransformFile.h"
 
+#include "DataPass.h"
 #include "FileIo.h"
 #include "InputFile.h"
 #include "KeystreamCipher.h"
 #include "OutputFile.h"
+#include "ScratchFile.h"
+#include "SystemError.h"
 
 #include <climits>
 #include <cstdlib>
@@ -21,20 +24,10 @@ const char* const kCannotWrite = "Cannot Write to File: ";
 const char* const kDifferentName = "Specify a Different Name for New File";
 const char* const kTemporaryError = "Error Writing to Temporary File";
 const char* const kAborted = "File Error - Process Aborted";
+const char* const kResultKeptIn = "The complete result is kept in: ";
 
-enum class Pass { Complete, ReadFailed, WriteFailed };
-
-// Moves every byte from input to output, through the cipher when there is one, a block at a time.
-Pass CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher) {
-    for (;;) {
-        const InputFile::Block block = input.ReadSome();
-        if (block.size == 0)
-            return input.Failed() ? Pass::ReadFailed : Pass::Complete;
-        if (cipher != nullptr)
-            cipher->TransformBlock(block.data, block.data, block.size);
-        if (!output.Write(block.data, block.size))
-            return Pass::WriteFailed;
-    }
+void ShowError(RunInterface& ui, const std::string& message, DialogButtons buttons, int error) {
+    ui.ShowErrorDialog(message, buttons, ReasonText(error));
 }
 
 // Nothing in a locked file tells a truncated one from a whole one, so an incomplete result is
@@ -47,8 +40,8 @@ void RemoveIncompleteFile(const std::string& name, const FileIdentity& written) 
     char resolved[PATH_MAX];
     if (::realpath(name.c_str(), resolved) == nullptr)
         return;
-    struct stat info {};
-    if (::lstat(resolved, &info) == 0 && info.st_dev == written.device && info.st_ino == written.inode)
+    const auto atName = FileIdentity::OfLink(resolved);
+    if (atName && atName->SameFileAs(written))
         FileIo::Current().Remove(resolved);
 }
 
@@ -64,13 +57,14 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
         TargetFileName = *name;
         // Opening the source for writing would empty it before it is read. Another name for the
         // same file (a link, "./name") is recognised once it is open, before anything is emptied.
+        // A new file is no more readable than the source: a private file stays private.
         OutputFile::Opening opening = OutputFile::Opening::SameFile;
         if (TargetFileName != sourceFileName)
-            opening = target.OpenForWriting(TargetFileName, source.Identity());
+            opening = target.OpenForWriting(TargetFileName, source.Identity(), source.Identity().permissions & 0666);
         if (opening == OutputFile::Opening::Opened)
             return true;
         if (opening == OutputFile::Opening::Failed) {
-            ui.ShowErrorDialog(kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), "");
+            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), target.Error());
             source.Close();
             return false;
         }
@@ -85,16 +79,29 @@ void CopyToNewFile(const std::string& sourceFileName, InputFile& source, Keystre
     OutputFile target;
     if (!OpenNewFile(sourceFileName, source, target, ui))
         return;
-    const Pass pass = CopyBytes(source, target, &cipher);
+    ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform,
+                        static_cast<std::uint64_t>(source.Identity().size), true);
+    const PassResult pass = CopyBytes(source, target, &cipher, meter);
     source.Close();
     const bool closed = target.Close();
-    if (pass != Pass::Complete || !closed) {
+    if (pass == PassResult::Stopped) {
         RemoveIncompleteFile(TargetFileName, target.Identity());
-        ui.ShowErrorDialog(pass == Pass::ReadFailed ? kCannotRead + sourceFileName : kCannotWrite + TargetFileName,
-                           ButtonSet(DialogButton::OK), "");
+        return;
+    }
+    if (pass != PassResult::Complete || !closed) {
+        RemoveIncompleteFile(TargetFileName, target.Identity());
+        if (pass == PassResult::ReadFailed)
+            ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
+        else
+            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), target.Error());
         return;
     }
     ui.ShowDoneNotice();
+}
+
+void ShowAborted(RunInterface& ui, const ScratchFile& scratch, int error) {
+    ShowError(ui, std::string(kAborted) + "\n" + kResultKeptIn + scratch.FullPath(), ButtonSet(DialogButton::OK),
+              error);
 }
 
 // The selected file is emptied only once the scratch file holds the whole result on disk and is
@@ -103,45 +110,51 @@ void CopyToNewFile(const std::string& sourceFileName, InputFile& source, Keystre
 void OverwriteFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
     TargetFileName = ui.OpenDialogFileName();
 
-    // A scratch file that is the selected file itself (a hard link of it under the scratch name)
-    // would be emptied before it is read.
-    OutputFile scratch;
-    if (scratch.CreatePrivate(TemporaryFileName, source.Identity()) != OutputFile::Opening::Opened) {
-        ui.ShowErrorDialog(kTemporaryError, ButtonSet(DialogButton::OK), "");
+    ScratchFile scratch;
+    if (!scratch.Create(TemporaryFileName)) {
+        ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK), scratch.Error());
         source.Close();
         return;
     }
-    const Pass pass = CopyBytes(source, scratch, &cipher);
-    const bool synced = pass == Pass::Complete && scratch.Sync();
+    ProgressMeter firstMeter(ui, TransformMode::OverwriteFile, RunPass::Transform,
+                             static_cast<std::uint64_t>(source.Identity().size), true);
+    const PassResult pass = CopyBytes(source, scratch.Output(), &cipher, firstMeter);
+    const bool synced = pass == PassResult::Complete && scratch.Output().Sync();
     source.Close();
-    const bool closed = scratch.Close();
+    const bool closed = scratch.Output().Close();
     if (!synced || !closed) {
-        FileIo::Current().Remove(TemporaryFileName);
-        ui.ShowErrorDialog(pass == Pass::ReadFailed ? kCannotRead + sourceFileName : std::string(kTemporaryError),
-                           ButtonSet(DialogButton::OK), "");
+        scratch.Remove();
+        if (pass == PassResult::Stopped)
+            return;
+        if (pass == PassResult::ReadFailed)
+            ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
+        else
+            ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK), scratch.Output().Error());
         return;
     }
 
     InputFile result;
-    if (!result.Open(TemporaryFileName, false) || !result.Identity().SameFileAs(scratch.Identity())) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
+    if (!result.Open(scratch.Name(), false) || !result.Identity().SameFileAs(scratch.Identity())) {
+        ShowAborted(ui, scratch, result.Error());
         return;
     }
     OutputFile target;
     if (target.OpenForWriting(TargetFileName) != OutputFile::Opening::Opened) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
+        ShowAborted(ui, scratch, target.Error());
         result.Close();
         return;
     }
-    const Pass back = CopyBytes(result, target, nullptr);
-    const bool rewritten = back == Pass::Complete && target.Sync();
+    ProgressMeter backMeter(ui, TransformMode::OverwriteFile, RunPass::WriteBack,
+                            static_cast<std::uint64_t>(result.Identity().size), false);
+    const PassResult back = CopyBytes(result, target, nullptr, backMeter);
+    const bool rewritten = back == PassResult::Complete && target.Sync();
     result.Close();
     if (!target.Close() || !rewritten) {
-        ui.ShowErrorDialog(kAborted, ButtonSet(DialogButton::OK), "");
+        ShowAborted(ui, scratch, back == PassResult::ReadFailed ? result.Error() : target.Error());
         return;
     }
     // The result is complete in the selected file; a scratch file that cannot be deleted just stays.
-    FileIo::Current().Remove(TemporaryFileName);
+    scratch.Remove();
     ui.ShowDoneNotice();
 }
 
@@ -151,7 +164,7 @@ void TransformFile(const std::string& sourceFileName, const KeyTriple& key, Tran
     KeystreamCipher cipher(key);
     InputFile source;
     if (!source.Open(sourceFileName)) {
-        ui.ShowErrorDialog(kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel), "");
+        ShowError(ui, kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel), source.Error());
         return;
     }
     if (mode == TransformMode::CopyToNewFile)

@@ -115,7 +115,11 @@ TEST_F(TumbletCli, OverwriteRunPutsTheScratchFileInTheFilesFolder) {
     std::filesystem::create_directory(folder.Path() / "docs");
     const std::string inDocs = folder / "docs/plain.txt";
     WriteBytes(inDocs, data);
+    // With every scratch name in docs taken, the run fails there, wherever it was started.
     std::filesystem::create_directory(folder.Path() / "docs/Delete me when done with Tumblet");
+    for (int number = 2; number <= 99; ++number)
+        std::filesystem::create_directory(folder.Path() /
+                                          ("docs/Delete me when done with Tumblet (" + std::to_string(number) + ")"));
     const Outcome o = RunCli({"--overwrite", inDocs}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "Error Writing to Temporary File\n");

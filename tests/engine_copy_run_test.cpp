@@ -153,6 +153,31 @@ TEST_F(CopyRun, CancelAfterTheSameNameWritesNothing) {
     EXPECT_FALSE(Exists(target));
 }
 
+// A new file is no more readable than its source; a file that the user chose to replace keeps its own mode.
+TEST_F(CopyRun, NewFileTakesTheSourcesPermissionBitsLessTheUmask) {
+    const mode_t umask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0644, 0755, 0666}) {
+        ::chmod(source.c_str(), mode);
+        std::filesystem::remove(target);
+        Run(target);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode & 0644) << std::oct << mode;
+    }
+    ::umask(umask);
+}
+
+TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
+    ::chmod(source.c_str(), 0600);
+    WriteBytes(target, {1});
+    ::chmod(target.c_str(), 0664);
+    Run(target);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+}
+
 // Names where no file can be opened for writing.
 class CopyRunUnwritableTarget : public CopyRun, public ::testing::WithParamInterface<const char*> {};
 
@@ -200,6 +225,7 @@ TEST_P(CopyRunStreamFault, ShowsTheMessageAndRemovesTheIncompleteFile) {
     const std::string& named = GetParam().onSource ? source : target;
     EXPECT_EQ(ui.OnlyDialog().message, GetParam().message + named);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
+    EXPECT_EQ(ui.OnlyDialog().systemReason, "Input/output error");
     EXPECT_FALSE(Exists(target));
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
@@ -231,6 +257,7 @@ TEST_F(CopyRun, ClosesBothStreamsAfterAFailedWrite) {
 struct UnopenableSource {
     const char* name;
     std::function<std::string(const TempFolder&)> make;
+    const char* reason;
 };
 
 void PrintTo(const UnopenableSource& c, std::ostream* os) {
@@ -248,6 +275,7 @@ TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
     TransformFile(name, kKey, std::get<1>(GetParam()), ui);
     EXPECT_EQ(ui.OnlyDialog().message, "Cannot Open File: " + name);
     EXPECT_EQ(ui.OnlyDialog().buttons, kCancelOnly);
+    EXPECT_EQ(ui.OnlyDialog().systemReason, std::get<0>(GetParam()).reason);
     EXPECT_EQ(ui.saveDialogs, 0);
     EXPECT_FALSE(Exists(folder / "out"));
     EXPECT_FALSE(Exists(folder / TemporaryFileName));
@@ -255,23 +283,27 @@ TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, RunUnopenableSource,
-    ::testing::Combine(::testing::Values(UnopenableSource{"Missing", [](const TempFolder& f) { return f / "missing"; }},
+    ::testing::Combine(::testing::Values(UnopenableSource{"Missing", [](const TempFolder& f) { return f / "missing"; },
+                                                          "No such file or directory"},
                                          UnopenableSource{"Folder",
                                                           [](const TempFolder& f) {
                                                               std::filesystem::create_directory(f.Path() / "dir");
                                                               return f / "dir";
-                                                          }},
+                                                          },
+                                                          "Is a directory"},
                                          UnopenableSource{"Fifo",
                                                           [](const TempFolder& f) {
                                                               ::mkfifo((f / "fifo").c_str(), 0600);
                                                               return f / "fifo";
-                                                          }},
+                                                          },
+                                                          "Not a regular file"},
                                          UnopenableSource{"EndlessDevice",
                                                           [](const TempFolder& f) {
                                                               ::mknod((f / "zero").c_str(), S_IFCHR | 0666,
                                                                       makedev(1, 5));
                                                               return f / "zero";
-                                                          }}),
+                                                          },
+                                                          "Not a regular file"}),
                        ::testing::Values(TransformMode::CopyToNewFile, TransformMode::OverwriteFile)));
 
 } // namespace

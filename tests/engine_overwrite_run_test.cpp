@@ -1,5 +1,7 @@
 #include "TransformFile.h"
 
+#include "FileIdentity.h"
+
 #include "engine_faulty_file_io.h"
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
@@ -9,6 +11,8 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,11 +78,31 @@ TEST_F(OverwriteRun, EmptyFileStaysEmpty) {
     EXPECT_EQ(ui.doneNotices, 1);
 }
 
-TEST_F(OverwriteRun, LeftoverScratchFileIsEmptiedReusedAndDeleted) {
-    WriteBytes(scratch, RandomBytes(5 * 1024 * 1024, 4));
+TEST_F(OverwriteRun, LeftoverScratchFileIsKeptAndTheRunUsesTheNextFreeName) {
+    const Bytes leftover = RandomBytes(5 * 1024 * 1024, 4);
+    WriteBytes(scratch, leftover);
+    WriteBytes(scratch + " (2)", {9});
+    FaultyFileIo io;
     Run();
     EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
-    EXPECT_FALSE(Exists(scratch));
+    EXPECT_EQ(ReadBytes(scratch), leftover);
+    EXPECT_EQ(ReadBytes(scratch + " (2)"), Bytes({9}));
+    EXPECT_GE(io.IndexOf(Call::Remove, scratch + " (3)"), 0);
+    EXPECT_FALSE(Exists(scratch + " (3)"));
+    EXPECT_EQ(ui.doneNotices, 1);
+}
+
+TEST_F(OverwriteRun, NinetyNineTakenNamesGiveTheTemporaryFileErrorAndChangeNothing) {
+    WriteBytes(scratch, {1});
+    for (int number = 2; number <= 99; ++number)
+        WriteBytes(scratch + " (" + std::to_string(number) + ")", {static_cast<std::uint8_t>(number)});
+    Run();
+    EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
+    EXPECT_EQ(ReadBytes(selected), data);
+    EXPECT_EQ(ReadBytes(scratch), Bytes({1}));
+    EXPECT_EQ(ReadBytes(scratch + " (99)"), Bytes({99}));
+    EXPECT_FALSE(Exists(scratch + " (100)"));
 }
 
 TEST_F(OverwriteRun, ClosesTheReadStreamBeforeTheWrittenOneInEachPass) {
@@ -112,7 +136,8 @@ TEST_F(OverwriteRun, FileIsFlushedToDiskBeforeTheScratchFileIsDeleted) {
     EXPECT_LT(synced, io.IndexOf(Call::Remove, scratch));
 }
 
-// Where the scratch file cannot be created, nothing at all changes.
+// Whatever stands at the scratch name is not the run's own: it is never written, emptied or
+// deleted, and the run goes on under the next free name.
 struct ScratchObstacle {
     const char* name;
     std::function<void(const TempFolder&)> make;
@@ -122,18 +147,37 @@ void PrintTo(const ScratchObstacle& c, std::ostream* os) {
     *os << c.name;
 }
 
+struct NameState {
+    bool exists;
+    FileIdentity identity;
+    Bytes bytes;
+    bool operator==(const NameState& o) const {
+        return exists == o.exists && identity.SameFileAs(o.identity) &&
+               identity.permissions == o.identity.permissions && bytes == o.bytes;
+    }
+};
+
+NameState StateOf(const std::string& name) {
+    const auto identity = FileIdentity::OfLink(name);
+    const auto target = FileIdentity::OfName(name);
+    return {identity.has_value(), identity.value_or(FileIdentity{}),
+            target && target->regular ? ReadBytes(name) : Bytes()};
+}
+
 class OverwriteRunScratchObstacle : public OverwriteRun, public ::testing::WithParamInterface<ScratchObstacle> {};
 
-TEST_P(OverwriteRunScratchObstacle, ShowsTheTemporaryFileErrorAndChangesNothing) {
+TEST_P(OverwriteRunScratchObstacle, IsLeftAloneAndTheRunSucceedsUnderTheNextName) {
     WriteBytes(folder / "other", {7, 7, 7});
     GetParam().make(folder);
+    const NameState before = StateOf(scratch);
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
-    EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
-    EXPECT_EQ(ReadBytes(selected), data);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
+    EXPECT_TRUE(StateOf(scratch) == before);
     EXPECT_EQ(ReadBytes(folder / "other"), Bytes({7, 7, 7}));
     EXPECT_FALSE(Exists(folder / "elsewhere"));
-    EXPECT_EQ(ui.doneNotices, 0);
+    EXPECT_FALSE(Exists(scratch + " (2)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,38 +185,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScratchObstacle{"FolderOfThatName",
                         [](const TempFolder& f) { std::filesystem::create_directory(f / TemporaryFileName); }},
+        ScratchObstacle{"HardLinkToAnotherFile",
+                        [](const TempFolder& f) { ::link((f / "other").c_str(), (f / TemporaryFileName).c_str()); }},
         ScratchObstacle{"LinkToAnotherFile",
                         [](const TempFolder& f) { ::symlink((f / "other").c_str(), (f / TemporaryFileName).c_str()); }},
         ScratchObstacle{
             "LinkToNowhere",
             [](const TempFolder& f) { ::symlink((f / "elsewhere").c_str(), (f / TemporaryFileName).c_str()); }},
         ScratchObstacle{"FifoOfThatName", [](const TempFolder& f) { ::mkfifo((f / TemporaryFileName).c_str(), 0600); }},
-        ScratchObstacle{"CurrentFolderRemoved", [](const TempFolder& f) {
-                            std::filesystem::create_directory(f / "gone");
-                            std::filesystem::current_path(f / "gone");
-                            std::filesystem::remove(f / "gone");
+        ScratchObstacle{"AnotherUsersOpenFile", [](const TempFolder& f) {
+                            const std::string name = f / TemporaryFileName;
+                            WriteBytes(name, {5, 5});
+                            ::chmod(name.c_str(), 0666);
+                            if (::chown(name.c_str(), 54321, 54321) != 0)
+                                GTEST_SKIP() << "cannot give a file to another user here";
                         }}));
 
-TEST_F(OverwriteRun, SelectedFileThatIsTheScratchFileIsRefused) {
-    ::rename(selected.c_str(), scratch.c_str());
-    selected = scratch;
+TEST_F(OverwriteRun, CurrentFolderThatIsGoneGivesTheTemporaryFileErrorAndChangesNothing) {
+    std::filesystem::create_directory(folder / "gone");
+    std::filesystem::current_path(folder / "gone");
+    std::filesystem::remove(folder / "gone");
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
-    EXPECT_EQ(ReadBytes(scratch), data);
+    EXPECT_EQ(ui.OnlyDialog().systemReason, "No such file or directory");
+    EXPECT_EQ(ReadBytes(selected), data);
+    EXPECT_EQ(ui.doneNotices, 0);
 }
 
-TEST_F(OverwriteRun, HardLinkOfTheSelectedFileAtTheScratchNameIsRefused) {
+TEST_F(OverwriteRun, SelectedFileAtTheScratchNameIsRewrittenThroughAnotherScratchFile) {
+    ::rename(selected.c_str(), scratch.c_str());
+    selected = scratch;
+    Run();
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+    EXPECT_FALSE(Exists(scratch + " (2)"));
+}
+
+TEST_F(OverwriteRun, HardLinkOfTheSelectedFileAtTheScratchNameShowsTheResultToo) {
     ::link(selected.c_str(), scratch.c_str());
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
-    EXPECT_EQ(ReadBytes(selected), data);
-    EXPECT_TRUE(Exists(scratch));
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
+    EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+    EXPECT_FALSE(Exists(scratch + " (2)"));
+}
+
+TEST_F(OverwriteRun, KeepsTheFilesInodeModeOwnerAndOtherLinks) {
+    ::chmod(selected.c_str(), 0640);
+    ASSERT_EQ(::chown(selected.c_str(), 54321, 54322), 0);
+    ::link(selected.c_str(), (folder / "second link").c_str());
+    const bool xattrs = ::setxattr(selected.c_str(), "user.tumblet", "kept", 4, 0) == 0;
+    struct stat before {};
+    ::stat(selected.c_str(), &before);
+    Run();
+    struct stat after {};
+    ASSERT_EQ(::stat(selected.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, 54321u);
+    EXPECT_EQ(after.st_gid, 54322u);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadBytes(folder / "second link"), Locked(data, kKey));
+    if (xattrs) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(selected.c_str(), "user.tumblet", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+}
+
+TEST_F(OverwriteRun, DeletesTheScratchNameOnlyWhileItIsStillTheRunsOwnFile) {
+    // Someone renames the scratch file away while the file is rewritten and puts another there.
+    struct Swapper : FaultyFileIo {
+        std::string scratch, selected;
+        int Sync(int fd) override {
+            const int result = FaultyFileIo::Sync(fd);
+            if (!log.empty() && log.back().path == selected) {
+                ::rename(scratch.c_str(), (scratch + ".moved").c_str());
+                WriteBytes(scratch, {4, 2});
+            }
+            return result;
+        }
+    } io;
+    io.scratch = scratch;
+    io.selected = selected;
+    Run();
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
+    EXPECT_EQ(ReadBytes(scratch), Bytes({4, 2}));
 }
 
 TEST_F(OverwriteRun, ScratchFileIsReadableByItsOwnerOnly) {
-    WriteBytes(scratch, {1});
-    ::chmod(scratch.c_str(), 0644);
     FaultyFileIo io;
     io.Fail(Call::OpenForWriting, selected); // keeps the scratch file for inspection
     Run();
@@ -226,11 +329,12 @@ void PrintTo(const CopyBackFault& c, std::ostream* os) {
 
 class OverwriteRunCopyBackFault : public OverwriteRun, public ::testing::WithParamInterface<CopyBackFault> {};
 
-TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndKeepsTheCompleteScratchFile) {
+TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatHoldsTheResult) {
     FaultyFileIo io;
-    io.Fail(GetParam().call, GetParam().onSelected ? selected : scratch);
+    io.Fail(GetParam().call, GetParam().onSelected ? selected : scratch, ENOSPC);
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, kAborted);
+    EXPECT_EQ(ui.OnlyDialog().message, kAborted + "\nThe complete result is kept in: " + scratch);
+    EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
     if (GetParam().fileUnchanged) {

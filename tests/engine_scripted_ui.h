@@ -3,6 +3,7 @@
 #include "TransformFile.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +15,19 @@ public:
     struct Dialog {
         std::string message;
         DialogButtons buttons;
+        std::string systemReason;
     };
 
     std::deque<std::optional<std::string>> newFileNames; // an empty list answers Cancel
     std::deque<DialogButton> answers;                    // an empty list answers Cancel
     std::string openDialogFileName;
+    // Answers each progress report; unset, the run always goes on.
+    std::function<bool(const RunProgress&)> onProgress;
 
     std::vector<Dialog> dialogs;
     int saveDialogs = 0;
     int doneNotices = 0;
+    std::vector<RunProgress> reports;
 
     std::optional<std::string> AskNewFileName() override {
         ++saveDialogs;
@@ -32,8 +37,9 @@ public:
         newFileNames.pop_front();
         return name;
     }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) override {
-        dialogs.push_back({message, buttons});
+    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+                                 const std::string& systemReason) override {
+        dialogs.push_back({message, buttons, systemReason});
         if (answers.empty())
             return DialogButton::Cancel;
         const DialogButton answer = answers.front();
@@ -42,7 +48,11 @@ public:
     }
     void ShowDoneNotice() override { ++doneNotices; }
     std::string OpenDialogFileName() const override { return openDialogFileName; }
+    bool ReportProgress(const RunProgress& progress) override {
+        reports.push_back(progress);
+        return !onProgress || onProgress(progress);
+    }
 
     // The one error dialog that the run showed; an empty message when it showed none or several.
-    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0}; }
+    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, ""}; }
 };

@@ -468,15 +468,22 @@ private slots:
     void failedOverwriteIsReportedAndChangesNothing() {
         const QString path = PathOf("blocked.bin");
         WriteAll(path, "abc");
-        // A folder where the scratch file would go: it cannot be created.
-        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("Delete me when done with Tumblet")));
+        // Every name that the scratch file may take is in use: it cannot be created.
+        QStringList taken{QStringLiteral("Delete me when done with Tumblet")};
+        for (int number = 2; number <= 99; ++number)
+            taken << QStringLiteral("Delete me when done with Tumblet (%1)").arg(number);
+        for (const QString& name : taken)
+            WriteAll(PathOf(name), "leftover");
         QStringList seen;
         ReadyWith(path, "100", "200", "300");
         QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
         ModalAnswers run;
         run.Then(ModalAnswers::Press("OK", &seen));
         QCOMPARE(run.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
-        QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("Delete me when done with Tumblet")));
+        for (const QString& name : taken) {
+            QCOMPARE(ReadAll(PathOf(name)), QByteArray("leftover"));
+            QVERIFY(QFile::remove(PathOf(name)));
+        }
         QCOMPARE(seen, QStringList({"Error|Error Writing to Temporary File"}));
         QCOMPARE(ReadAll(path), QByteArray("abc"));
         VerifyStartingState();
