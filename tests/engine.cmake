@@ -18,3 +18,11 @@ target_compile_options(cli_tests PRIVATE -Wall -Wextra)
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
 add_dependencies(cli_tests tumblet-cli)
 gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Many tumblet-cli processes on one folder at once, as other users, and killed midway.
+add_executable(cli_concurrent_tests cli_concurrent_runs_test.cpp)
+target_link_libraries(cli_concurrent_tests PRIVATE tumblet_engine GTest::gtest_main)
+target_compile_options(cli_concurrent_tests PRIVATE -Wall -Wextra)
+target_compile_definitions(cli_concurrent_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
+add_dependencies(cli_concurrent_tests tumblet-cli)
+gtest_discover_tests(cli_concurrent_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
