@@ -1,5 +1,9 @@
 #include "DataPass.h"
 
+#include "FileIo.h"
+
+#include <cerrno>
+
 ProgressMeter::ProgressMeter(RunInterface& ui, TransformMode mode, RunPass pass, std::uint64_t total, bool stoppable)
     : ui_(ui), progress_{mode, pass, 0, total, stoppable} {}
 
@@ -33,8 +37,6 @@ bool ProgressMeter::Report() {
 }
 
 PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher, ProgressMeter& meter) {
-    if (!meter.Begin())
-        return PassResult::Stopped;
     for (;;) {
         const InputFile::Block block = input.ReadSome();
         if (block.size == 0) {
@@ -50,4 +52,32 @@ PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* ciph
         if (!meter.Advance(block.size))
             return PassResult::Stopped;
     }
+}
+
+PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size, ProgressMeter& meter) {
+    constexpr std::uint64_t kStep = OutputFile::kWriteBackStep;
+    std::uint64_t done = 0;
+    while (done < size) {
+        const std::uint64_t step = size - done < kStep ? size - done : kStep;
+        const ssize_t count =
+            FileIo::Current().CopyRange(input.Descriptor(), output.Descriptor(), static_cast<std::size_t>(step));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EXDEV || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL))
+            break; // not between these two files: the ordinary loop goes on from here
+        if (count <= 0) {
+            // The input ended before its size: it changed under the run.
+            output.SetError(count < 0 ? errno : EIO);
+            return PassResult::WriteFailed;
+        }
+        done += static_cast<std::uint64_t>(count);
+        output.Wrote(static_cast<std::uint64_t>(count));
+        if (!meter.Advance(static_cast<std::uint64_t>(count)))
+            return PassResult::Stopped;
+    }
+    if (done == size) {
+        meter.End();
+        return PassResult::Complete;
+    }
+    return CopyBytes(input, output, nullptr, meter);
 }

@@ -33,5 +33,10 @@ private:
 
 enum class PassResult { Complete, ReadFailed, WriteFailed, Stopped };
 
-// Moves every byte from input to output, through the cipher when there is one, a block at a time.
+// Moves every byte from input to output, through the cipher when there is one, a block at a time,
+// from where both stand now. The meter must have begun.
 PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher, ProgressMeter& meter);
+
+// Writes the size bytes of input over output from where both stand, inside the system where it
+// can (a reflink on file systems that have them), else through CopyBytes. The meter must have begun.
+PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size, ProgressMeter& meter);

@@ -1,6 +1,7 @@
 #include "FileIo.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,22 @@ int FileIo::Close(int fd) {
 
 int FileIo::Remove(const char* path) {
     return ::unlink(path);
+}
+
+int FileIo::Allocate(int fd, off_t length) {
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length);
+}
+
+ssize_t FileIo::CopyRange(int in, int out, std::size_t size) {
+    return ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+}
+
+int FileIo::SyncRange(int fd, off_t offset, off_t length) {
+    return ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+int FileIo::Truncate(int fd, off_t length) {
+    return ::ftruncate(fd, length);
 }
 
 FileIo& FileIo::Current() {

@@ -16,6 +16,13 @@ public:
     virtual int Sync(int fd);
     virtual int Close(int fd);
     virtual int Remove(const char* path);
+    // Reserves disk space for the first length bytes without changing the file's size.
+    virtual int Allocate(int fd, off_t length);
+    // Copies up to size bytes from in to out inside the system, from and advancing both file positions.
+    virtual ssize_t CopyRange(int in, int out, std::size_t size);
+    // Starts writing the given bytes back to the disk, without waiting for it.
+    virtual int SyncRange(int fd, off_t offset, off_t length);
+    virtual int Truncate(int fd, off_t length);
 
     static FileIo& Current();
     // Makes io (nullptr: the plain system calls) the one that streams use from now on; returns the previous one.

@@ -34,6 +34,11 @@ public:
     bool Failed() const { return failed_; }
     // The reason of the last failure of Open or ReadSome, for ReasonText.
     int Error() const { return error_; }
+    void SetError(int error) {
+        failed_ = true;
+        error_ = error;
+    }
+    int Descriptor() const { return fd_; }
     void Close();
 
     // The file that was opened; kept after Close.

@@ -1,5 +1,7 @@
 #include "KeystreamCipher.h"
 
+#include "XorKernel.h"
+
 #include <cstring>
 
 namespace {
@@ -13,22 +15,6 @@ std::uint16_t InitialState(const KeyTriple& key) {
     return static_cast<std::uint16_t>(remainder);
 }
 
-// out = in ^ masks for count bytes, eight at a time so that the compiler can use vector registers.
-void XorMasks(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* masks, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        std::uint64_t data[4];
-        std::uint64_t mask[4];
-        std::memcpy(data, in + i, sizeof data);
-        std::memcpy(mask, masks + i, sizeof mask);
-        for (int w = 0; w < 4; ++w)
-            data[w] ^= mask[w];
-        std::memcpy(out + i, data, sizeof data);
-    }
-    for (; i < count; ++i)
-        out[i] = static_cast<std::uint8_t>(in[i] ^ masks[i]);
-}
-
 } // namespace
 
 KeystreamCipher::KeystreamCipher(const KeyTriple& key)
@@ -36,14 +22,17 @@ KeystreamCipher::KeystreamCipher(const KeyTriple& key)
     KeystreamCipher reference = *this;
     for (std::size_t i = 0; i < kPeriod; ++i)
         masks_[i] = reference.TransformByte(0);
-    std::memcpy(masks_ + kPeriod, masks_, kPeriod);
+    for (std::size_t copy = 1; copy < kCopies; ++copy)
+        std::memcpy(masks_ + copy * kPeriod, masks_, kPeriod);
 }
 
 void KeystreamCipher::TransformBlock(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
     Advance(count);
+    constexpr std::size_t kLongest = (kCopies - 1) * kPeriod;
+    const bool streaming = in != out && count >= XorKernel::kStreamingThreshold;
     while (count > 0) {
-        const std::size_t chunk = count < kPeriod ? count : kPeriod;
-        XorMasks(in, out, masks_ + phase_, chunk);
+        const std::size_t chunk = count < kLongest ? count : kLongest;
+        XorKernel::Xor(in, out, masks_ + phase_, chunk, streaming);
         phase_ = (phase_ + chunk) % kPeriod;
         in += chunk;
         out += chunk;

@@ -33,6 +33,9 @@ private:
     // is back where it was (768 = 3 * 256) and the low byte of the state has grown by
     // 256 * (k1 + k2 + k3), a multiple of 256. So the masks repeat every 768 bytes.
     static constexpr std::size_t kPeriod = 768;
+    // The table holds the period this many times over, so that one call of the vector kernel
+    // covers up to (kCopies - 1) periods from any starting phase.
+    static constexpr std::size_t kCopies = 8;
 
     void Advance(std::size_t count);
 
@@ -41,7 +44,6 @@ private:
     std::uint16_t position_ = 0;
     // Offset into the mask table of the next byte, kept in step by both transforms.
     std::size_t phase_ = 0;
-    // The masks of bytes 0..767 of the file, written out twice so that any 768 consecutive
-    // masks lie side by side.
-    std::uint8_t masks_[2 * kPeriod];
+    // The masks of bytes 0..767 of the file, written out kCopies times in a row.
+    alignas(64) std::uint8_t masks_[kCopies * kPeriod];
 };

@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "FileIo.h"
+#include "SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,7 +20,7 @@ bool ClearNonBlocking(int fd) {
 // writing the whole new contents back at once, which would slow down every new file.
 bool Empty(int fd) {
     const off_t size = ::lseek(fd, 0, SEEK_END);
-    return size == 0 || (size > 0 && ::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0);
+    return size == 0 || (size > 0 && ::lseek(fd, 0, SEEK_SET) == 0 && FileIo::Current().Truncate(fd, 0) == 0);
 }
 
 } // namespace
@@ -52,9 +53,19 @@ OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const st
         FileIo::Current().Close(fd);
         return result;
     }
-    fd_ = fd;
-    identity_ = *identity;
+    Take(fd, *identity);
     return Opening::Opened;
+}
+
+OutputFile::Opening OutputFile::OpenForRewriting(const std::string& name, mode_t newFileMode) {
+    Close();
+    error_ = 0;
+    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode);
+    if (fd < 0) {
+        error_ = errno;
+        return Opening::Failed;
+    }
+    return Adopt(fd, true);
 }
 
 OutputFile::Opening OutputFile::CreateNew(const std::string& name) {
@@ -66,15 +77,62 @@ OutputFile::Opening OutputFile::CreateNew(const std::string& name) {
         error_ = errno;
         return errno == EEXIST ? Opening::Taken : Opening::Failed;
     }
+    return Adopt(fd, true);
+}
+
+OutputFile::Opening OutputFile::Adopt(int fd, bool regularOnly) {
     const auto identity = FileIdentity::OfDescriptor(fd);
-    if (!identity) {
-        error_ = errno;
+    if (!identity || (regularOnly && !identity->regular) || !ClearNonBlocking(fd)) {
+        error_ = !identity || identity->regular ? errno : identity->folder ? EISDIR : kNotRegularFile;
         FileIo::Current().Close(fd);
         return Opening::Failed;
     }
-    fd_ = fd;
-    identity_ = *identity;
+    Take(fd, *identity);
     return Opening::Opened;
+}
+
+void OutputFile::Take(int fd, const FileIdentity& identity) {
+    fd_ = fd;
+    identity_ = identity;
+    written_ = 0;
+    writtenBack_ = 0;
+    reserved_ = 0;
+}
+
+bool OutputFile::Preallocate(std::uint64_t size) {
+    if (fd_ < 0 || !identity_.regular || size == 0)
+        return true;
+    if (FileIo::Current().Allocate(fd_, static_cast<off_t>(size)) == 0) {
+        reserved_ = size;
+        return true;
+    }
+    // Never zeros written in its place: a file system that cannot reserve simply does not.
+    if (errno != ENOSPC && errno != EDQUOT)
+        return true;
+    error_ = errno;
+    return false;
+}
+
+void OutputFile::Wrote(std::uint64_t size) {
+    written_ += size;
+    StartWriteBack();
+}
+
+void OutputFile::StartWriteBack() {
+    if (!identity_.regular || written_ - writtenBack_ < kWriteBackStep)
+        return;
+    // A hint, not a barrier: the flush at the end still waits for all of it.
+    FileIo::Current().SyncRange(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_));
+    writtenBack_ = written_;
+}
+
+bool OutputFile::Truncate(std::uint64_t length) {
+    if (fd_ < 0)
+        return false;
+    if (FileIo::Current().Truncate(fd_, static_cast<off_t>(length)) == 0)
+        return true;
+    error_ = errno;
+    return false;
 }
 
 bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
@@ -90,7 +148,9 @@ bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
         }
         data += count;
         size -= static_cast<std::size_t>(count);
+        written_ += static_cast<std::uint64_t>(count);
     }
+    StartWriteBack();
     return true;
 }
 
@@ -111,4 +171,15 @@ bool OutputFile::Close() {
     if (result != 0)
         error_ = errno;
     return result == 0;
+}
+
+bool OutputFile::SyncFolder(const std::string& folder, int& error) {
+    const int fd = FileIo::Current().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool synced = FileIo::Current().Sync(fd) == 0 || errno == EINVAL;
+    if (!synced)
+        error = errno;
+    FileIo::Current().Close(fd);
+    return synced;
 }

@@ -75,20 +75,47 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
     }
 }
 
+// The folder that holds the file that name reaches.
+std::string FolderOf(const std::string& name) {
+    char resolved[PATH_MAX];
+    const std::string path = ::realpath(name.c_str(), resolved) != nullptr ? resolved : name;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file reserved at the source's size and then written shorter (the source shrank while it was
+// read) gives the rest of the reservation back.
+bool CutToWritten(OutputFile& output) {
+    return output.Written() >= output.Reserved() || output.Truncate(output.Written());
+}
+
 void CopyToNewFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
     OutputFile target;
+    const bool existed = FileIdentity::OfName(TargetFileName).has_value();
     if (!OpenNewFile(sourceFileName, source, target, ui))
         return;
-    ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform,
-                        static_cast<std::uint64_t>(source.Identity().size), true);
-    const PassResult pass = CopyBytes(source, target, &cipher, meter);
+    const bool created = !existed || !FileIdentity::OfName(TargetFileName).has_value();
+    const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
+    ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform, size, true);
+    PassResult pass = PassResult::WriteFailed;
+    if (target.Preallocate(size))
+        pass = meter.Begin() ? CopyBytes(source, target, &cipher, meter) : PassResult::Stopped;
     source.Close();
+    // "Done" means the new file is on the disk: the user may delete the original next. A device
+    // or FIFO has nothing to flush.
+    bool durable = pass == PassResult::Complete && CutToWritten(target);
+    if (durable && target.Identity().regular) {
+        int folderError = 0;
+        durable = target.Sync() && (!created || OutputFile::SyncFolder(FolderOf(TargetFileName), folderError));
+        if (folderError != 0)
+            target.SetError(folderError);
+    }
     const bool closed = target.Close();
     if (pass == PassResult::Stopped) {
         RemoveIncompleteFile(TargetFileName, target.Identity());
         return;
     }
-    if (pass != PassResult::Complete || !closed) {
+    if (!durable || !closed) {
         RemoveIncompleteFile(TargetFileName, target.Identity());
         if (pass == PassResult::ReadFailed)
             ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
@@ -104,9 +131,10 @@ void ShowAborted(RunInterface& ui, const ScratchFile& scratch, int error) {
               error);
 }
 
-// The selected file is emptied only once the scratch file holds the whole result on disk and is
-// open for reading again; from then on the scratch file is kept until the selected file has been
-// completely rewritten and flushed, so that one of the two always holds the complete result.
+// The selected file is touched only once the scratch file holds the whole result on disk, under a
+// name that survives a power loss, and is open for reading again; from then on the scratch file is
+// kept until the selected file has been completely rewritten and flushed, so that one of the two
+// always holds the complete result.
 void OverwriteFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
     TargetFileName = ui.OpenDialogFileName();
 
@@ -116,12 +144,19 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
         source.Close();
         return;
     }
-    ProgressMeter firstMeter(ui, TransformMode::OverwriteFile, RunPass::Transform,
-                             static_cast<std::uint64_t>(source.Identity().size), true);
-    const PassResult pass = CopyBytes(source, scratch.Output(), &cipher, firstMeter);
-    const bool synced = pass == PassResult::Complete && scratch.Output().Sync();
+    OutputFile& scratchOutput = scratch.Output();
+    const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
+    ProgressMeter firstMeter(ui, TransformMode::OverwriteFile, RunPass::Transform, size, true);
+    PassResult pass = PassResult::WriteFailed;
+    if (scratchOutput.Preallocate(size))
+        pass = firstMeter.Begin() ? CopyBytes(source, scratchOutput, &cipher, firstMeter) : PassResult::Stopped;
+    int folderError = 0;
+    const bool synced = pass == PassResult::Complete && CutToWritten(scratchOutput) && scratchOutput.Sync() &&
+                        OutputFile::SyncFolder(".", folderError);
+    if (folderError != 0)
+        scratchOutput.SetError(folderError);
     source.Close();
-    const bool closed = scratch.Output().Close();
+    const bool closed = scratchOutput.Close();
     if (!synced || !closed) {
         scratch.Remove();
         if (pass == PassResult::Stopped)
@@ -129,7 +164,7 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
         if (pass == PassResult::ReadFailed)
             ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
         else
-            ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK), scratch.Output().Error());
+            ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK), scratchOutput.Error());
         return;
     }
 
@@ -138,16 +173,20 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
         ShowAborted(ui, scratch, result.Error());
         return;
     }
+    // The scratch file's bytes go over the selected file in place, from its first byte; a file that
+    // was longer is cut to the new length at the end.
     OutputFile target;
-    if (target.OpenForWriting(TargetFileName) != OutputFile::Opening::Opened) {
+    if (target.OpenForRewriting(TargetFileName, source.Identity().permissions & 0666) != OutputFile::Opening::Opened) {
         ShowAborted(ui, scratch, target.Error());
         result.Close();
         return;
     }
-    ProgressMeter backMeter(ui, TransformMode::OverwriteFile, RunPass::WriteBack,
-                            static_cast<std::uint64_t>(result.Identity().size), false);
-    const PassResult back = CopyBytes(result, target, nullptr, backMeter);
-    const bool rewritten = back == PassResult::Complete && target.Sync();
+    const std::uint64_t resultSize = static_cast<std::uint64_t>(result.Identity().size);
+    ProgressMeter backMeter(ui, TransformMode::OverwriteFile, RunPass::WriteBack, resultSize, false);
+    backMeter.Begin();
+    const PassResult back = CopyInSystem(result, target, resultSize, backMeter);
+    const bool rewritten =
+        back == PassResult::Complete && target.Written() == resultSize && target.Truncate(resultSize) && target.Sync();
     result.Close();
     if (!target.Close() || !rewritten) {
         ShowAborted(ui, scratch, back == PassResult::ReadFailed ? result.Error() : target.Error());

@@ -5,6 +5,7 @@ add_executable(engine_tests
     engine_copy_run_test.cpp
     engine_overwrite_run_test.cpp
     engine_large_file_test.cpp
+    engine_durable_run_test.cpp
     engine_run_progress_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)

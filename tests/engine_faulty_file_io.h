@@ -14,7 +14,19 @@
 // can check the order in which a run works on its files. Installed while it lives.
 class FaultyFileIo : public FileIo {
 public:
-    enum class Call { OpenForReading, OpenForWriting, Read, Write, Sync, Close, Remove };
+    enum class Call {
+        OpenForReading,
+        OpenForWriting,
+        Read,
+        Write,
+        Sync,
+        Close,
+        Remove,
+        Allocate,
+        CopyRange,
+        SyncRange,
+        Truncate
+    };
 
     struct Entry {
         Call call;
@@ -65,6 +77,19 @@ public:
         return fails ? -1 : result;
     }
     int Remove(const char* path) override { return Fails(Call::Remove, Canonical(path)) ? -1 : FileIo::Remove(path); }
+    int Allocate(int fd, off_t length) override {
+        return Fails(Call::Allocate, PathOf(fd)) ? -1 : FileIo::Allocate(fd, length);
+    }
+    // Logged and failed by the file written to.
+    ssize_t CopyRange(int in, int out, std::size_t size) override {
+        return Fails(Call::CopyRange, PathOf(out)) ? -1 : FileIo::CopyRange(in, out, size);
+    }
+    int SyncRange(int fd, off_t offset, off_t length) override {
+        return Fails(Call::SyncRange, PathOf(fd)) ? -1 : FileIo::SyncRange(fd, offset, length);
+    }
+    int Truncate(int fd, off_t length) override {
+        return Fails(Call::Truncate, PathOf(fd)) ? -1 : FileIo::Truncate(fd, length);
+    }
 
 private:
     struct Rule {

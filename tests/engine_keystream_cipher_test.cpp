@@ -1,4 +1,5 @@
 #include "KeystreamCipher.h"
+#include "XorKernel.h"
 
 #include "engine_file_bytes.h"
 
@@ -110,10 +111,35 @@ void PrintTo(const BlockCase& c, std::ostream* os) {
     *os << "before " << c.before << ", length " << c.length << ", alignment " << c.alignment;
 }
 
-class TransformBlockMatchesTransformByte : public ::testing::TestWithParam<BlockCase> {};
+const char* PathName(XorKernel::Path path) {
+    switch (path) {
+    case XorKernel::Path::Portable:
+        return "Portable";
+    case XorKernel::Path::Sse2:
+        return "Sse2";
+    case XorKernel::Path::Avx2:
+        return "Avx2";
+    }
+    return "?";
+}
+
+// Each case runs on every kernel path that this processor has.
+class TransformBlockMatchesTransformByte : public ::testing::TestWithParam<std::tuple<BlockCase, XorKernel::Path>> {
+protected:
+    void SetUp() override {
+        if (!XorKernel::Supported(std::get<1>(GetParam())))
+            GTEST_SKIP() << PathName(std::get<1>(GetParam())) << " is not available on this processor";
+        previous_ = XorKernel::Select(std::get<1>(GetParam()));
+        ASSERT_EQ(XorKernel::Active(), std::get<1>(GetParam()));
+    }
+    void TearDown() override { XorKernel::Select(previous_); }
+
+private:
+    XorKernel::Path previous_ = XorKernel::Active();
+};
 
 TEST_P(TransformBlockMatchesTransformByte, SeparateBuffers) {
-    const BlockCase& c = GetParam();
+    const BlockCase& c = std::get<0>(GetParam());
     const Bytes data = RandomBytes(c.before + c.length, 7);
     for (const KeyTriple key : {KeyTriple{100, 100, 100}, KeyTriple{1000, 1000, 3000}, KeyTriple{1, 1, 255}}) {
         KeystreamCipher cipher(key);
@@ -134,7 +160,7 @@ TEST_P(TransformBlockMatchesTransformByte, SeparateBuffers) {
 }
 
 TEST_P(TransformBlockMatchesTransformByte, InPlace) {
-    const BlockCase& c = GetParam();
+    const BlockCase& c = std::get<0>(GetParam());
     const KeyTriple key{523, 17, 998};
     Bytes buffer = RandomBytes(c.alignment + c.before + c.length, 9);
     const Bytes data(buffer.begin() + c.alignment, buffer.end());
@@ -146,12 +172,18 @@ TEST_P(TransformBlockMatchesTransformByte, InPlace) {
     EXPECT_EQ(Bytes(buffer.begin() + c.alignment, buffer.end()), Locked(data, key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, TransformBlockMatchesTransformByte,
-                         ::testing::Values(BlockCase{0, 1, 0}, BlockCase{0, 31, 1}, BlockCase{0, 33, 3},
-                                           BlockCase{0, 767, 0}, BlockCase{0, 768, 5}, BlockCase{0, 769, 7},
-                                           BlockCase{0, 1537, 2}, BlockCase{0, 100003, 1}, BlockCase{1, 768, 0},
-                                           BlockCase{2, 767, 3}, BlockCase{767, 2, 1}, BlockCase{500, 1000, 6},
-                                           BlockCase{1000, 70000, 4}));
+// Lengths around the vector widths, the period and the kernel's longest call, and past the
+// size from which separate buffers are written with streaming stores.
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, TransformBlockMatchesTransformByte,
+    ::testing::Combine(::testing::Values(BlockCase{0, 1, 0}, BlockCase{0, 31, 1}, BlockCase{0, 33, 3},
+                                         BlockCase{0, 127, 9}, BlockCase{0, 129, 17}, BlockCase{0, 767, 0},
+                                         BlockCase{0, 768, 5}, BlockCase{0, 769, 7}, BlockCase{0, 1537, 2},
+                                         BlockCase{3, 5376, 0}, BlockCase{5, 5377, 31}, BlockCase{0, 100003, 1},
+                                         BlockCase{1, 768, 0}, BlockCase{2, 767, 3}, BlockCase{767, 2, 1},
+                                         BlockCase{500, 1000, 6}, BlockCase{1000, 70000, 4},
+                                         BlockCase{7, (1 << 20) + 77, 13}),
+                       ::testing::Values(XorKernel::Path::Portable, XorKernel::Path::Sse2, XorKernel::Path::Avx2)));
 
 TEST(KeystreamCipher, BlocksOfMixedSizesMatchTransformByte) {
     const KeyTriple key{65535, 65535, 2};

@@ -109,10 +109,9 @@ TEST_F(OverwriteRun, ClosesTheReadStreamBeforeTheWrittenOneInEachPass) {
     FaultyFileIo io;
     Run();
     // Opening order: selected (read), scratch (write), scratch (read), selected (write).
-    ASSERT_EQ(io.Count(Call::Close), 4);
     std::vector<std::string> closed;
     for (const auto& entry : io.log)
-        if (entry.call == Call::Close)
+        if (entry.call == Call::Close && entry.path != folder.Path().string())
             closed.push_back(entry.path);
     EXPECT_EQ(closed, (std::vector<std::string>{selected, scratch, scratch, selected}));
 }
@@ -321,6 +320,7 @@ struct CopyBackFault {
     Call call;
     bool onSelected;
     bool fileUnchanged;
+    bool ordinaryCopy; // the system cannot copy between the two files: read and write it is
 };
 
 void PrintTo(const CopyBackFault& c, std::ostream* os) {
@@ -332,6 +332,8 @@ class OverwriteRunCopyBackFault : public OverwriteRun, public ::testing::WithPar
 TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatHoldsTheResult) {
     FaultyFileIo io;
     io.Fail(GetParam().call, GetParam().onSelected ? selected : scratch, ENOSPC);
+    if (GetParam().ordinaryCopy)
+        io.Fail(Call::CopyRange, selected, EXDEV);
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kAborted + "\nThe complete result is kept in: " + scratch);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
@@ -343,13 +345,16 @@ TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatH
     EXPECT_EQ(ui.doneNotices, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, OverwriteRunCopyBackFault,
-                         ::testing::Values(CopyBackFault{"ReopenFileForWriting", Call::OpenForWriting, true, true},
-                                           CopyBackFault{"ReopenScratchForReading", Call::OpenForReading, false, true},
-                                           CopyBackFault{"ReadScratch", Call::Read, false, false},
-                                           CopyBackFault{"WriteFile", Call::Write, true, false},
-                                           CopyBackFault{"SyncFile", Call::Sync, true, false},
-                                           CopyBackFault{"CloseFile", Call::Close, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OverwriteRunCopyBackFault,
+    ::testing::Values(CopyBackFault{"ReopenFileForWriting", Call::OpenForWriting, true, true, false},
+                      CopyBackFault{"ReopenScratchForReading", Call::OpenForReading, false, true, false},
+                      CopyBackFault{"CopyInTheSystem", Call::CopyRange, true, false, false},
+                      CopyBackFault{"ReadScratch", Call::Read, false, false, true},
+                      CopyBackFault{"WriteFile", Call::Write, true, false, true},
+                      CopyBackFault{"CutFileToLength", Call::Truncate, true, false, false},
+                      CopyBackFault{"SyncFile", Call::Sync, true, false, false},
+                      CopyBackFault{"CloseFile", Call::Close, true, false, false}));
 
 TEST_F(OverwriteRun, ScratchFileThatCannotBeDeletedStillEndsWithTheDoneNotice) {
     FaultyFileIo io;

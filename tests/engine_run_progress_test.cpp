@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -31,6 +32,10 @@ public:
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         return FileIo::Read(fd, buffer, size);
+    }
+    ssize_t CopyRange(int in, int out, std::size_t size) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        return FileIo::CopyRange(in, out, std::min<std::size_t>(size, 256 * 1024));
     }
 
 private:
