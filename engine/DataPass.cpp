@@ -7,11 +7,19 @@
 ProgressMeter::ProgressMeter(RunInterface& ui, TransformMode mode, RunPass pass, std::uint64_t total, bool stoppable)
     : ui_(ui), progress_{mode, pass, 0, total, stoppable} {}
 
+// TUMBLET_WITHOUT_PROGRESS builds the runs without their progress reports, for the benchmark
+// that weighs what the reports cost.
 bool ProgressMeter::Begin() {
+#ifdef TUMBLET_WITHOUT_PROGRESS
+    return true;
+#endif
     return Report();
 }
 
 bool ProgressMeter::Advance(std::uint64_t bytes) {
+#ifdef TUMBLET_WITHOUT_PROGRESS
+    return true;
+#endif
     progress_.done += bytes;
     // A file that grows while it is read is reported with the size reached so far.
     if (progress_.done > progress_.total)
@@ -22,6 +30,9 @@ bool ProgressMeter::Advance(std::uint64_t bytes) {
 }
 
 void ProgressMeter::End() {
+#ifdef TUMBLET_WITHOUT_PROGRESS
+    return;
+#endif
     // The last block may have been reported already; the end is reported once.
     if (reported_ == progress_.done && progress_.total == progress_.done)
         return;

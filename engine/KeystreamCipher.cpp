@@ -29,10 +29,12 @@ KeystreamCipher::KeystreamCipher(const KeyTriple& key)
 void KeystreamCipher::TransformBlock(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
     Advance(count);
     constexpr std::size_t kLongest = (kCopies - 1) * kPeriod;
-    const bool streaming = in != out && count >= XorKernel::kStreamingThreshold;
+    [[maybe_unused]] const bool streaming = in != out && count >= XorKernel::kStreamingThreshold;
     while (count > 0) {
         const std::size_t chunk = count < kLongest ? count : kLongest;
+#ifndef TUMBLET_WITHOUT_XOR // the benchmark's run that only moves the data
         XorKernel::Xor(in, out, masks_ + phase_, chunk, streaming);
+#endif
         phase_ = (phase_ + chunk) % kPeriod;
         in += chunk;
         out += chunk;
