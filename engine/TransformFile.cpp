@@ -46,8 +46,10 @@ void RemoveIncompleteFile(const std::string& name, const FileIdentity& written) 
 }
 
 // Asks for the new file's name until one can be opened that is not the source. False when the run
-// ends here; every message has then been shown and the source closed.
-bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFile& target, RunInterface& ui) {
+// ends here; every message has then been shown and the source closed. created tells whether the
+// name was new, so that its folder has to be flushed too.
+bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFile& target, RunInterface& ui,
+                 bool& created) {
     for (;;) {
         const std::optional<std::string> name = ui.AskNewFileName();
         if (!name) {
@@ -59,6 +61,7 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
         // same file (a link, "./name") is recognised once it is open, before anything is emptied.
         // A new file is no more readable than the source: a private file stays private.
         OutputFile::Opening opening = OutputFile::Opening::SameFile;
+        created = !FileIdentity::OfName(TargetFileName).has_value();
         if (TargetFileName != sourceFileName)
             opening = target.OpenForWriting(TargetFileName, source.Identity(), source.Identity().permissions & 0666);
         if (opening == OutputFile::Opening::Opened)
@@ -91,10 +94,9 @@ bool CutToWritten(OutputFile& output) {
 
 void CopyToNewFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
     OutputFile target;
-    const bool existed = FileIdentity::OfName(TargetFileName).has_value();
-    if (!OpenNewFile(sourceFileName, source, target, ui))
+    bool created = false;
+    if (!OpenNewFile(sourceFileName, source, target, ui, created))
         return;
-    const bool created = !existed || !FileIdentity::OfName(TargetFileName).has_value();
     const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
     ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform, size, true);
     PassResult pass = PassResult::WriteFailed;

@@ -55,6 +55,15 @@ TEST_F(DurableRun, CopyRunFlushesTheNewFileAndItsFolderBeforeDone) {
     EXPECT_LT(fileSynced, io.IndexOf(Call::Close, newFile));
 }
 
+TEST_F(DurableRun, CopyRunOverAnExistingFileFlushesTheFileButNotItsFolder) {
+    WriteBytes(newFile, {1});
+    FaultyFileIo io;
+    Run(TransformMode::CopyToNewFile);
+    ASSERT_EQ(ui.doneNotices, 1);
+    EXPECT_GE(io.IndexOf(Call::Sync, newFile), 0);
+    EXPECT_EQ(io.IndexOf(Call::Sync, folder.Path().string()), -1);
+}
+
 TEST_F(DurableRun, CopyRunThatCannotFlushReportsAWriteFailureAndRemovesTheFile) {
     FaultyFileIo io;
     io.Fail(Call::Sync, newFile);
