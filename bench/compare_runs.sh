@@ -6,7 +6,7 @@
 # to 15, MIB (the file size) to 1024. Prints each command's median and interquartile range, and
 # the median and interquartile range of the per-round ratios to the first command of its group.
 set -eu
-build=$1
+build=$(cd "$1" && pwd)
 dir=$(mktemp -d "${2:-/tmp}/tumblet-compare-XXXXXX")
 rounds=${3:-15}
 mib=${4:-1024}
@@ -24,7 +24,11 @@ time_of() {
     rm -f dst
     sync
     t0=$(now)
-    sh -c "$1" > /dev/null 2>&1
+    if ! sh -c "$1" > /dev/null 2> err; then
+        echo "failed: $1" >&2
+        cat err >&2
+        exit 1
+    fi
     t1=$(now)
     echo $(((t1 - t0) / 1000000))
 }
