@@ -76,6 +76,9 @@ group "copy" \
 printf '  per-round ratio of tumblet-cli --output to plain cat: %s\n' \
     "$(paste t2 t3 | awk '{ printf "%.3f\n", $1 / $2 }' > rc; stats rc)"
 
+printf '  per-round ratio of the run with its progress reports to the run without them: %s\n' \
+    "$(paste t4 t6 | awk '{ printf "%.3f\n", $1 / $2 }' > rp; stats rp)"
+
 group "overwrite" \
     "cat file > s; sync s; cat s > file; sync file; rm s" \
     "$key $cli --overwrite file"
