@@ -1,65 +1,144 @@
 #include "CommandLine.h"
 
-const char* const CommandLine::kUsage = "Usage: tumblet-cli [--overwrite | --output FILE] [--force] FILE\n"
-                                        "       tumblet-cli --help | --version\n"
-                                        "\n"
-                                        "Locks or unlocks FILE with a key of three numbers; the same key undoes it.\n"
-                                        "  --output FILE  write the result to FILE\n"
-                                        "  --overwrite    replace FILE with the result, through a scratch file\n"
-                                        "                 in FILE's folder\n"
-                                        "  --force        replace an existing output FILE\n"
-                                        "The key is asked for on the terminal, or read as one line \"K1 K2 K3\"\n"
-                                        "from standard input when that is not a terminal.\n";
+#include <getopt.h>
+
+// At most 24 lines of at most 80 columns, so that it fits a default terminal.
+const char* const CommandLine::kHelp =
+    "Usage: tumblet-cli [OPTION]... (-o NEWFILE | -w) FILE\n"
+    "Locks or unlocks FILE with a key of three numbers; the same key undoes it.\n"
+    "\n"
+    "  -o, --output=NEWFILE  write the result to NEWFILE, a file that does not exist\n"
+    "  -w, --overwrite       replace FILE with the result, through a scratch file\n"
+    "                        in FILE's folder\n"
+    "  -f, --force           let --output replace an existing NEWFILE\n"
+    "  -q, --quiet           show neither progress nor \"Done\"\n"
+    "      --progress        show progress even when standard error is no terminal\n"
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and exit\n"
+    "\n"
+    "The key is three numbers, as in the window (10 to 999). On a terminal it is\n"
+    "asked for twice, without echo; otherwise one line \"K1 K2 K3\" is read from\n"
+    "standard input.\n"
+    "Exit status: 0 done, 1 the run failed, 2 usage error or bad key,\n"
+    "128+N stopped by signal N (130: interrupted with Ctrl-C).\n"
+    "\n"
+    "Examples:\n"
+    "  tumblet-cli -o letter.locked letter.txt\n"
+    "  echo \"123 456 789\" | tumblet-cli --overwrite letter.txt\n";
+
+namespace {
+
+constexpr int kProgress = 256; // a long option without a short form
+
+const option kOptions[] = {
+    {"output", required_argument, nullptr, 'o'}, {"overwrite", no_argument, nullptr, 'w'},
+    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
+    {"progress", no_argument, nullptr, kProgress}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+};
+
+bool IsOption(int value) {
+    for (const option* o = kOptions; o->name != nullptr; ++o)
+        if (o->val == value)
+            return true;
+    return false;
+}
+
+// getopt_long reports an unknown and an ambiguous long option alike; this tells them apart.
+std::string LongOptionProblem(const std::string& argument) {
+    const std::string name = argument.substr(2, argument.find('=') - 2);
+    std::string matches;
+    int count = 0;
+    for (const option* o = kOptions; o->name != nullptr; ++o) {
+        if (std::string(o->name).compare(0, name.size(), name) == 0) {
+            matches += (count++ == 0 ? "" : ", ") + std::string("--") + o->name;
+        }
+    }
+    if (count > 1)
+        return "option '--" + name + "' is ambiguous: " + matches;
+    if (count == 1 && argument.find('=') != std::string::npos)
+        return "option '" + matches + "' takes no value";
+    return "unknown option '" + argument.substr(0, argument.find('=')) + "'";
+}
+
+} // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error) {
     CommandLine line;
+    error.clear();
+    std::vector<std::string> words{"tumblet-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     bool overwrite = false;
     bool hasOutput = false;
-    bool optionsEnded = false;
-    std::vector<std::string> files;
-    error.clear();
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            files.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            line.help = true;
-        } else if (argument == "--version") {
-            line.version = true;
-        } else if (argument == "--overwrite") {
-            overwrite = true;
-        } else if (argument == "--force") {
-            line.force = true;
-        } else if (argument == "--output" || argument.rfind("--output=", 0) == 0) {
-            if (argument == "--output") {
-                if (++i == arguments.size()) {
-                    error = "--output needs a file name";
-                    return line;
-                }
-                line.output = arguments[i];
-            } else {
-                line.output = argument.substr(9);
-            }
+    optind = 0; // start afresh, also when called more than once
+    opterr = 0; // the messages are ours
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), ":o:wfqhV", kOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 'o':
+            if (hasOutput)
+                error = "--output given twice";
+            else if (overwrite)
+                error = "--output and --overwrite cannot be used together";
+            else if (*optarg == '\0')
+                error = "--output needs a file name";
+            line.output = optarg;
             hasOutput = true;
-        } else {
-            error = "unknown option " + argument;
-            return line;
+            break;
+        case 'w':
+            if (overwrite)
+                error = "--overwrite given twice";
+            else if (hasOutput)
+                error = "--output and --overwrite cannot be used together";
+            overwrite = true;
+            break;
+        case 'f':
+            line.force = true;
+            break;
+        case 'q':
+            line.quiet = true;
+            break;
+        case kProgress:
+            line.progress = true;
+            break;
+        case 'h':
+            line.help = true;
+            break;
+        case 'V':
+            line.version = true;
+            break;
+        case ':':
+            error = "--output needs a file name";
+            break;
+        default:
+            // A long option's problem leaves optopt 0 or that option's own value, and optind past it;
+            // an unknown short option is the one character in optopt.
+            if (optopt == 0 || IsOption(optopt))
+                error = LongOptionProblem(argv[static_cast<std::size_t>(optind - 1)]);
+            else
+                error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+            break;
         }
+        if (!error.empty())
+            return line;
     }
     if (line.help || line.version)
         return line;
-    if (overwrite && hasOutput)
-        error = "--overwrite and --output cannot be used together";
-    else if (!overwrite && !hasOutput)
-        error = "choose --overwrite or --output FILE";
-    else if (hasOutput && line.output.empty())
-        error = "--output needs a file name";
-    else if (files.size() != 1)
-        error = files.empty() ? "no FILE given" : "only one FILE at a time";
+    const int files = argc - optind;
+    if (!overwrite && !hasOutput)
+        error = "choose --output NEWFILE or --overwrite";
+    else if (files != 1)
+        error = files == 0 ? "no FILE given" : "only one FILE at a time";
     else
-        line.file = files.front();
+        line.file = argv[static_cast<std::size_t>(optind)];
     line.mode = overwrite ? TransformMode::OverwriteFile : TransformMode::CopyToNewFile;
     return line;
 }

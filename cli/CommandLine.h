@@ -2,7 +2,6 @@
 
 #include "TransformFile.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,14 @@ struct CommandLine {
     TransformMode mode = TransformMode::CopyToNewFile;
     std::string output;
     bool force = false;
+    bool quiet = false;
+    bool progress = false; // show progress even when standard error is not a terminal
     std::string file;
 
-    static const char* const kUsage;
+    static const char* const kHelp;
 
-    // The arguments after the program name; an error text on a usage error.
+    // The arguments after the program name, GNU style: short options, long options and their
+    // unambiguous abbreviations, options and FILE in any order, "--" ending the options. On a usage
+    // error, error holds one line that names the problem.
     static CommandLine Parse(const std::vector<std::string>& arguments, std::string& error);
 };

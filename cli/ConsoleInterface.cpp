@@ -1,35 +1,109 @@
 #include "ConsoleInterface.h"
 
+#include "ProgressLine.h"
+
+#include <cerrno>
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
-ConsoleInterface::ConsoleInterface(std::string output, bool force, std::string selectedFile, std::ostream& errors,
-                                   std::ostream& notices)
-    : output_(std::move(output)), force_(force), selectedFile_(std::move(selectedFile)), errors_(errors),
-      notices_(notices) {}
+namespace {
+const char* const kPrefix = "tumblet-cli: ";
+}
+
+ConsoleInterface::ConsoleInterface(Settings settings, std::ostream& errors)
+    : settings_(std::move(settings)), errors_(errors), start_(settings_.now()), passStart_(start_) {}
 
 std::optional<std::string> ConsoleInterface::AskNewFileName() {
-    // The save dialog's question whether to replace an existing file, answered by --force.
-    struct stat info {};
-    if (!force_ && ::stat(output_.c_str(), &info) == 0) {
-        errors_ << "tumblet-cli: " << output_ << " already exists; use --force to replace it\n";
+    if (settings_.force)
+        return settings_.output;
+    // The save dialog's question whether to replace an existing file, answered by --force. The
+    // file is made here, exclusively, so that whatever takes the name meanwhile (a file, a symbolic
+    // link, dangling or not) is refused rather than followed or emptied; the run then opens the file
+    // made here. It is no more readable than the file that it is made from, but always writable by
+    // its owner, who must be able to open it again for writing.
+    struct stat source {};
+    const mode_t mode = ::stat(settings_.selectedFile.c_str(), &source) == 0 ? (source.st_mode & 0666) | S_IWUSR : 0600;
+    const int fd = ::open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        ::close(fd);
+    } else if (errno == EEXIST) {
+        failed_ = true;
+        Print(settings_.output + " already exists; use --force to replace it");
         return std::nullopt;
     }
-    return output_;
+    // Any other failure is the run's own to report, as it opens the file.
+    return settings_.output;
 }
 
 DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons,
-                                               const std::string&) {
-    errors_ << message << '\n';
+                                               const std::string& systemReason) {
+    failed_ = true;
+    Print(message, systemReason);
     return Contains(buttons, DialogButton::Cancel) ? DialogButton::Cancel : DialogButton::OK;
 }
 
 void ConsoleInterface::ShowDoneNotice() {
     done_ = true;
-    notices_ << "Done\n";
+    ClearProgress();
+    // The notice's blanks centre it in a message box; on a console the word stands alone.
+    if (!settings_.quiet)
+        errors_ << kPrefix << "Done\n" << std::flush;
 }
 
 std::string ConsoleInterface::OpenDialogFileName() const {
-    return selectedFile_;
+    return settings_.selectedFile;
+}
+
+bool ConsoleInterface::ReportProgress(const RunProgress& progress) {
+    if (settings_.stopRequested())
+        stopAsked_ = true;
+    const Clock::time_point now = settings_.now();
+    if (progress.done == 0 || progress.pass != pass_) {
+        pass_ = progress.pass;
+        passStart_ = now;
+    }
+    if (settings_.progress && !settings_.quiet && now - start_ >= kProgressDelay) {
+        const std::string text = ProgressLine::Text(progress, std::chrono::duration<double>(now - passStart_).count());
+        // Blanks over what is left of a longer line before.
+        errors_ << '\r' << text << std::string(shownWidth_ > text.size() ? shownWidth_ - text.size() : 0, ' ')
+                << std::flush;
+        shownWidth_ = std::max(shownWidth_, text.size());
+    }
+    return !stopAsked_;
+}
+
+void ConsoleInterface::ClearProgress() {
+    if (shownWidth_ == 0)
+        return;
+    errors_ << '\r' << std::string(shownWidth_, ' ') << '\r' << std::flush;
+    shownWidth_ = 0;
+}
+
+ConsoleInterface::Outcome ConsoleInterface::Result() const {
+    if (done_)
+        return Outcome::Done;
+    if (failed_ || !stopAsked_)
+        return Outcome::Failed;
+    return Outcome::Stopped;
+}
+
+void ConsoleInterface::Print(const std::string& message, const std::string& reason) {
+    ClearProgress();
+    std::size_t start = 0;
+    bool first = true;
+    for (;;) {
+        const std::size_t end = message.find('\n', start);
+        errors_ << kPrefix << message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (first && !reason.empty())
+            errors_ << " (" << reason << ')';
+        errors_ << '\n';
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+        first = false;
+    }
+    errors_ << std::flush;
 }

@@ -1,11 +1,11 @@
 #include "KeyInput.h"
 
 #include "KeyNumber.h"
+#include "TerminalEcho.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <sstream>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,25 +24,73 @@ std::optional<KeyTriple> KeyInput::Parse(const std::string& line) {
     return KeyTriple::FromFieldValues(values[0], values[1], values[2]);
 }
 
-std::optional<std::string> KeyInput::ReadLine() {
-    const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    termios saved{};
-    if (terminal) {
-        std::cerr << "Key (three numbers): " << std::flush;
-        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
-            termios quiet = saved;
-            quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-            quiet.c_lflag |= ECHONL;
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        }
+KeyInput::Reading KeyInput::ReadLine(int fd, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t count = ::read(fd, &c, 1);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() == kMaxLine)
+            return Reading::TooLong;
+        line.push_back(c);
     }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    if (!read && line.empty())
-        return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return line;
+    return any ? Reading::Line : Reading::EndOfInput;
+}
+
+namespace {
+
+// One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
+std::optional<KeyTriple> ReadKey(std::string& problem) {
+    std::string line;
+    switch (KeyInput::ReadLine(STDIN_FILENO, line)) {
+    case KeyInput::Reading::EndOfInput:
+        problem = "no key given";
+        return std::nullopt;
+    case KeyInput::Reading::TooLong:
+        problem = "the key line is longer than " + std::to_string(KeyInput::kMaxLine) + " bytes";
+        return std::nullopt;
+    case KeyInput::Reading::Line:
+        break;
+    }
+    const std::optional<KeyTriple> key = KeyInput::Parse(line);
+    if (!key)
+        problem = "the key must be three numbers";
+    return key;
+}
+
+void Prompt(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+std::optional<KeyTriple> KeyInput::Ask(std::string& problem) {
+    if (::isatty(STDIN_FILENO) == 0)
+        return ReadKey(problem);
+
+    // A mistyped key would lock the file with a key that nobody knows: it is asked for twice.
+    const TerminalEcho echoOff(STDIN_FILENO);
+    Prompt("Key (three numbers): ");
+    const std::optional<KeyTriple> first = ReadKey(problem);
+    if (!first)
+        return std::nullopt;
+    Prompt("Again: ");
+    const std::optional<KeyTriple> second = ReadKey(problem);
+    if (!second)
+        return std::nullopt;
+    if (first->key1 != second->key1 || first->key2 != second->key2 || first->key3 != second->key3) {
+        problem = "the two keys differ";
+        return std::nullopt;
+    }
+    return first;
 }

@@ -2,6 +2,7 @@
 
 #include "KeyTriple.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,19 @@
 // rule and kept as its low 16 bits.
 class KeyInput {
 public:
+    // The longest key line read, its end of line not counted; a longer one is refused unread.
+    static constexpr std::size_t kMaxLine = 4096;
+
     // Nothing when the line does not hold exactly three valid numbers.
     static std::optional<KeyTriple> Parse(const std::string& line);
-    // From the terminal without echo when standard input is one, else one line of standard input.
-    // Nothing when no line could be read.
-    static std::optional<std::string> ReadLine();
+
+    // On a terminal the key is asked for twice without echo and both answers must agree; otherwise one
+    // line of standard input is read. Nothing, and problem set, when no good key was given.
+    static std::optional<KeyTriple> Ask(std::string& problem);
+
+    enum class Reading { Line, EndOfInput, TooLong };
+    // One line of fd without its line end ("\n" or "\r\n"). Reads a byte at a time, so that nothing
+    // past the line, and nothing past kMaxLine, is taken from fd. A last line without a line end
+    // counts as a line; EndOfInput only when there was nothing at all.
+    static Reading ReadLine(int fd, std::string& line);
 };

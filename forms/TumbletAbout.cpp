@@ -1,6 +1,7 @@
 #include "TumbletAbout.h"
 
 #include "Pictures.h"
+#include "TumbletVersion.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -36,7 +37,7 @@ TAboutBox::TAboutBox(QWidget* owner) : Form(owner) {
     ProgramIcon->setPixmap(QPixmap(PadlockXpm()));
 
     ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Tumblet"), 88, 16);
-    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version 1.0"), 88, 40);
+    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version " TUMBLET_VERSION_SHORT), 88, 40);
     Copyright = MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright (C) the Tumblet developers"), 8, 80);
 
     // Comments keeps its width and wraps within it, growing downwards if its text needs more lines.

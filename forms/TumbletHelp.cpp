@@ -1,6 +1,7 @@
 #include "TumbletHelp.h"
 
 #include "TextWindowLayout.h"
+#include "TumbletVersion.h"
 
 THelpForm* HelpForm = nullptr;
 
@@ -71,7 +72,7 @@ const char* const InstructionsText =
     "\n"
     "Tumblet is free for personal use.\n"
     "\n"
-    "   Tumblet Version 1.0";
+    "   Tumblet Version " TUMBLET_VERSION_SHORT;
 // clang-format on
 
 THelpForm::THelpForm(QWidget* owner) : Form(owner) {

@@ -67,6 +67,10 @@ Outcome RunCli(const std::vector<std::string>& arguments, const std::string& inp
     return outcome;
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool Exists(const std::string& name) {
     struct stat info {};
     return ::lstat(name.c_str(), &info) == 0;
@@ -88,13 +92,13 @@ protected:
 TEST_F(TumbletCli, VersionPrintsTheProgramVersion) {
     const Outcome o = RunCli({"--version"}, "");
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.out, "Tumblet 1.0\n");
+    EXPECT_EQ(o.out, "Tumblet 1.0\n1.0.1.1\n");
 }
 
 TEST_F(TumbletCli, HelpPrintsTheUsage) {
     const Outcome o = RunCli({"--help"}, "");
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_NE(o.out.find("Usage: tumblet-cli [--overwrite | --output FILE] [--force] FILE"), std::string::npos);
+    EXPECT_EQ(o.out.rfind("Usage: tumblet-cli [OPTION]... (-o NEWFILE | -w) FILE\n", 0), 0u);
 }
 
 TEST_F(TumbletCli, OutputRunWritesTheLockedFile) {
@@ -122,7 +126,7 @@ TEST_F(TumbletCli, OverwriteRunPutsTheScratchFileInTheFilesFolder) {
                                           ("docs/Delete me when done with Tumblet (" + std::to_string(number) + ")"));
     const Outcome o = RunCli({"--overwrite", inDocs}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "Error Writing to Temporary File\n");
+    EXPECT_EQ(o.err, "tumblet-cli: Error Writing to Temporary File\n");
     EXPECT_EQ(ReadBytes(inDocs), data);
 }
 
@@ -159,7 +163,8 @@ TEST_P(TumbletCliUsageError, ExitsWithTwo) {
             a = file;
     const Outcome o = RunCli(arguments, GetParam().key);
     EXPECT_EQ(o.exitCode, 2);
-    EXPECT_NE(o.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(o.err.rfind("tumblet-cli: ", 0), 0u);
+    EXPECT_TRUE(EndsWith(o.err, "\nTry 'tumblet-cli --help'.\n")) << o.err;
     EXPECT_EQ(ReadBytes(file), data);
     EXPECT_FALSE(Exists(folder / "out"));
 }
@@ -196,14 +201,14 @@ TEST_F(TumbletCli, OutputThatIsTheSourceIsAnError) {
     ::symlink(file.c_str(), (folder / "link").c_str());
     const Outcome o = RunCli({"--force", "--output", folder / "link", file}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "Specify a Different Name for New File\n");
+    EXPECT_EQ(o.err, "tumblet-cli: Specify a Different Name for New File\n");
     EXPECT_EQ(ReadBytes(file), data);
 }
 
 TEST_F(TumbletCli, MissingFileIsAFailedRunWithTheFullName) {
     const Outcome o = RunCli({"--output", "out", "missing.txt"}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "Cannot Open File: " + (folder / "missing.txt") + "\n");
+    EXPECT_EQ(o.err, "tumblet-cli: Cannot Open File: " + (folder / "missing.txt") + "\n");
 }
 
 TEST_F(TumbletCli, FullDiskIsAFailedRun) {
@@ -211,7 +216,7 @@ TEST_F(TumbletCli, FullDiskIsAFailedRun) {
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     const Outcome o = RunCli({"--force", "--output", full, file}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "Cannot Write to File: " + full + "\n");
+    EXPECT_EQ(o.err, "tumblet-cli: Cannot Write to File: " + full + "\n");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # The command-line front, run end to end as a separate process.
 add_executable(cli_tests cli_tumblet_cli_test.cpp)
-target_link_libraries(cli_tests PRIVATE tumblet_engine GTest::gtest_main)
+target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
 target_compile_options(cli_tests PRIVATE -Wall -Wextra)
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
 add_dependencies(cli_tests tumblet-cli)
