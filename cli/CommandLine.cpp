@@ -31,10 +31,10 @@ namespace {
 constexpr int kProgress = 256; // a long option without a short form
 
 const option kOptions[] = {
-    {"output", required_argument, nullptr, 'o'}, {"overwrite", no_argument, nullptr, 'w'},
-    {"force", no_argument, nullptr, 'f'},        {"quiet", no_argument, nullptr, 'q'},
+    {"output", required_argument, nullptr, 'o'},   {"overwrite", no_argument, nullptr, 'w'},
+    {"force", no_argument, nullptr, 'f'},          {"quiet", no_argument, nullptr, 'q'},
     {"progress", no_argument, nullptr, kProgress}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
 };
 
 bool IsOption(int value) {

@@ -1,7 +1,6 @@
 #include "StopSignals.h"
 
 #include <csignal>
-#include <initializer_list>
 
 namespace {
 
@@ -15,7 +14,8 @@ void Note(int signal) {
 } // namespace
 
 void StopSignals::Install() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (const int signal : signals) {
         struct sigaction action {};
         ::sigaction(signal, nullptr, &action);
         // A signal that the program was started to ignore (nohup) stays ignored.
@@ -23,7 +23,10 @@ void StopSignals::Install() {
             continue;
         action = {};
         action.sa_handler = Note;
+        // One at a time, so that the first to arrive is the one noted.
         sigemptyset(&action.sa_mask);
+        for (const int other : signals)
+            sigaddset(&action.sa_mask, other);
         action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
