@@ -29,6 +29,14 @@ std::optional<std::string> ConsoleInterface::AskNewFileName() {
     const int fd = ::open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
         ::close(fd);
+        // The run flushes the folder only of a name that it made itself; this one was made here.
+        const std::string::size_type slash = settings_.output.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : settings_.output.substr(0, slash + 1);
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
     } else if (errno == EEXIST) {
         failed_ = true;
         Print(settings_.output + " already exists; use --force to replace it");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -406,8 +407,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, TumbletCliPromptExit,
                                            PromptExit{"Sighup", "", SIGHUP}, PromptExit{"Sigint", "", SIGINT}));
 
 // Long runs: a sparse source of many GiB takes seconds to read and no room on the disk. Each test
-// stops its run by a signal once the run has got far enough to show what the test checks.
+// stops its run by a signal once the run has got far enough to show what the test checks. Runs
+// into /dev/null write nothing; a run into a file reserves the file's size on the disk, so those
+// stay smaller and are stopped as soon as they have written their first block.
 constexpr off_t kLongRun = off_t{64} << 30;
+constexpr off_t kLongRunOnDisk = off_t{2} << 30;
+
+// Whether the file holds written data at its start: unwritten (reserved) space reads as zeros,
+// while the keystream over zeros is not zero.
+bool HasWrittenData(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::uint8_t block[4096] = {};
+    const ssize_t count = ::pread(fd, block, sizeof block, 0);
+    ::close(fd);
+    return count == static_cast<ssize_t>(sizeof block) &&
+           std::any_of(block, block + sizeof block, [](std::uint8_t b) { return b != 0; });
+}
 
 TEST_F(TumbletCli, ProgressIsShownOnATerminalAndClearedBeforeTheLastMessage) {
     const std::string source = SparseFile("sparse", kLongRun);
@@ -427,7 +444,7 @@ TEST_F(TumbletCli, ProgressIsShownOnATerminalAndClearedBeforeTheLastMessage) {
 }
 
 TEST_F(TumbletCli, ProgressShowsThePassOfAnOverwriteRun) {
-    const std::string source = SparseFile("sparse", kLongRun);
+    const std::string source = SparseFile("sparse", kLongRunOnDisk);
     PtyProcess cli({"-w", source}, "100 200 300\n");
     ASSERT_TRUE(cli.WaitFor("Temporary file ")) << cli.Screen();
     cli.Signal(SIGINT);
@@ -502,18 +519,18 @@ TEST_P(TumbletCliStop, LeavesNothingOfTheRunBehind) {
     const int signal = GetParam().signal;
     const bool copy = GetParam().mode == TransformMode::CopyToNewFile;
     // Marks at both ends tell whether the source was ever rewritten.
-    const std::string source = SparseFile("sparse", kLongRun);
+    const std::string source = SparseFile("sparse", kLongRunOnDisk);
     {
         const int fd = ::open(source.c_str(), O_WRONLY);
         ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
-        ASSERT_EQ(::pwrite(fd, "tail", 4, kLongRun - 4), 4);
+        ASSERT_EQ(::pwrite(fd, "tail", 4, kLongRunOnDisk - 4), 4);
         ::close(fd);
     }
     const struct stat before = StatOf(source);
     const std::string written = copy ? folder / "out" : folder / kScratchName;
     CliProcess cli(copy ? std::vector<std::string>{"-o", "out", source} : std::vector<std::string>{"-w", source},
                    "100 200 300\n");
-    ASSERT_TRUE(WaitUntil([&] { return StatOf(written).st_size > 0 || !cli.Running(); }));
+    ASSERT_TRUE(WaitUntil([&] { return HasWrittenData(written) || !cli.Running(); }));
     cli.Signal(signal);
     const Outcome o = cli.Wait();
     EXPECT_EQ(o.exitCode, 128 + signal) << o.err;
@@ -524,14 +541,14 @@ TEST_P(TumbletCliStop, LeavesNothingOfTheRunBehind) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "plain.txt and sparse";
     const struct stat after = StatOf(source);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_size, kLongRun);
+    EXPECT_EQ(after.st_size, kLongRunOnDisk);
     EXPECT_EQ(after.st_blocks, before.st_blocks);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     char ends[9] = {};
     const int fd = ::open(source.c_str(), O_RDONLY);
     ASSERT_EQ(::pread(fd, ends, 4, 0), 4);
-    ASSERT_EQ(::pread(fd, ends + 4, 4, kLongRun - 4), 4);
+    ASSERT_EQ(::pread(fd, ends + 4, 4, kLongRunOnDisk - 4), 4);
     ::close(fd);
     EXPECT_STREQ(ends, "headtail");
 }
