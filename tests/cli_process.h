@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -152,15 +154,28 @@ private:
     int status_ = 0;
 };
 
+// Whether the process is stopped (by SIGTSTP, SIGSTOP).
+inline bool Stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
 inline Outcome RunCli(const std::vector<std::string>& arguments, const std::string& input) {
     return CliProcess(arguments, input).Wait();
 }
 
 // A tumblet-cli on a pseudo-terminal of its own, which is its controlling terminal, standard
 // output and standard error; standard input too, unless input is given (then read from a file).
+// With asJob, a small shell between them puts tumblet-cli in a process group of its own in the
+// terminal's foreground, as a shell with job control does, so that it can be stopped (a process
+// group whose parent is outside its session ignores stop signals from the terminal).
 class PtyProcess {
 public:
-    explicit PtyProcess(const std::vector<std::string>& arguments, std::optional<std::string> input = std::nullopt) {
+    explicit PtyProcess(const std::vector<std::string>& arguments, std::optional<std::string> input = std::nullopt,
+                        bool asJob = false) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 80;
@@ -181,6 +196,8 @@ public:
             ::dup2(slave_, 1);
             ::dup2(slave_, 2);
             ::close(master_);
+            if (asJob)
+                RunAsJob(arguments);
             ExecCli(arguments);
         }
         if (in != nullptr)
@@ -207,6 +224,9 @@ public:
         ::tcgetattr(slave_, &settings);
         return (settings.c_lflag & ECHO) != 0;
     }
+
+    // The terminal's foreground process group: the program's, or its job's.
+    pid_t ForegroundGroup() const { return ::tcgetpgrp(master_); }
 
     // Reads the screen until it holds text; whether it came.
     bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60)) {
@@ -235,6 +255,26 @@ public:
     }
 
 private:
+    // The shell's side: start the job in the foreground, wait for its end and end the same way.
+    [[noreturn]] void RunAsJob(const std::vector<std::string>& arguments) {
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            ::tcsetpgrp(slave_, ::getpgrp());
+            ExecCli(arguments);
+        }
+        ::setpgid(job, job);
+        ::tcsetpgrp(slave_, job);
+        int status = 0;
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) {
+            std::signal(WTERMSIG(status), SIG_DFL);
+            ::kill(::getpid(), WTERMSIG(status));
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+
     // Reads what the terminal shows within timeoutMs; false when nothing came.
     bool Drain(int timeoutMs) {
         pollfd p{master_, POLLIN, 0};

@@ -406,6 +406,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, TumbletCliPromptExit,
                                            PromptExit{"EndOfInput", "\x04", 0}, PromptExit{"Sigterm", "", SIGTERM},
                                            PromptExit{"Sighup", "", SIGHUP}, PromptExit{"Sigint", "", SIGINT}));
 
+// Ctrl-Z at the prompt: the terminal shows what is typed while the program is stopped, and hides
+// it again when the program goes on.
+TEST_F(TumbletCli, StopAtThePromptGivesTheEchoBackUntilTheProgramGoesOn) {
+    PtyProcess cli({"-o", "out", file}, std::nullopt, true);
+    ASSERT_TRUE(cli.WaitFor("Key (three numbers): ")) << cli.Screen();
+    ASSERT_FALSE(cli.EchoOn());
+    const pid_t job = cli.ForegroundGroup();
+    ASSERT_GT(job, 0);
+    cli.Type("\x1a");
+    ASSERT_TRUE(WaitUntil([&] { return Stopped(job); }));
+    EXPECT_TRUE(cli.EchoOn());
+    ::kill(-job, SIGCONT);
+    ASSERT_TRUE(WaitUntil([&] { return !Stopped(job) && !cli.EchoOn(); }));
+    cli.Type("100 200 300\n");
+    ASSERT_TRUE(cli.WaitFor("Again: ")) << cli.Screen();
+    cli.Type("100 200 300\n");
+    const Outcome o = cli.Wait();
+    EXPECT_EQ(o.exitCode, 0) << o.out;
+    EXPECT_EQ(ReadBytes(folder / "out"), Locked(data, kKey));
+    EXPECT_TRUE(cli.EchoOn());
+}
+
 // Long runs: a sparse source of many GiB takes seconds to read and no room on the disk. Each test
 // stops its run by a signal once the run has got far enough to show what the test checks. Runs
 // into /dev/null write nothing; a run into a file reserves the file's size on the disk, so those
