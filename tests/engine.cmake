@@ -14,7 +14,8 @@ gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # The command-line front, run end to end as a separate process.
 # The command-line front: its parts one by one, then the program run end to end as a separate process.
-add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_tumblet_cli_test.cpp)
+add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_tumblet_cli_test.cpp
+    cli_tumblet_cli_terminal_test.cpp)
 target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main util)
 target_compile_options(cli_tests PRIVATE ${TUMBLET_WARNINGS})
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")

@@ -1,0 +1,53 @@
+#pragma once
+
+// The files and helpers that the end-to-end tests of tumblet-cli share.
+
+#include "cli_process.h"
+#include "engine_file_bytes.h"
+#include "engine_temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+inline bool Exists(const std::string& name) {
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0;
+}
+
+inline struct stat StatOf(const std::string& name) {
+    struct stat info {};
+    ::lstat(name.c_str(), &info);
+    return info;
+}
+
+inline const KeyTriple kKey{100, 200, 300};
+inline const char* const kScratchName = "Delete me when done with Tumblet";
+
+// A fresh folder, the current directory while the test runs, holding plain.txt.
+class TumbletCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = folder / "plain.txt";
+        WriteBytes(file, data);
+    }
+    // A file of size bytes that takes no room on the disk: long runs without writing much.
+    std::string SparseFile(const std::string& name, off_t size) const {
+        const std::string path = folder / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+        return path;
+    }
+    TempFolder folder;
+    const Bytes data = RandomBytes(100000);
+    std::string file;
+};
