@@ -1,4 +1,8 @@
 # The Debian package, made from the installation by CPack:  cpack -G DEB  in the build folder.
+# lintian --pedantic finds nothing at the warning level. At the info level it names
+# hardening-no-bindnow and hardening-no-fortify-functions (the build does not add Debian's
+# hardening flags, -Wl,-z,now and -D_FORTIFY_SOURCE) and binary-has-unneeded-section for the
+# .comment section that CPack's strip leaves.
 
 set(CPACK_PACKAGE_NAME tumblet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
