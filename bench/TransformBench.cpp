@@ -39,8 +39,7 @@ void Memcpy(benchmark::State& state) {
 }
 
 // Runs body with kernel path selected; skipped where the processor lacks it.
-template <typename Body>
-void WithPath(benchmark::State& state, Body body) {
+template <typename Body> void WithPath(benchmark::State& state, Body body) {
     const auto path = static_cast<XorKernel::Path>(state.range(0));
     if (!XorKernel::Supported(path)) {
         state.SkipWithError("kernel not available on this processor");

@@ -67,21 +67,20 @@ TEST_P(TumbletCliAccepts, RunsAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, TumbletCliAccepts,
-    ::testing::Values(
-        Accepted{"Output", {"--output", "out", "FILE"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"OutputWithEquals", {"--output=out", "FILE"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"OutputShort", {"-o", "out", "FILE"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"OutputShortJoined", {"-oout", "FILE"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"OutputAbbreviated", {"--outp=out", "FILE"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"OutputAfterFile", {"FILE", "-o", "out"}, "out", "tumblet-cli: Done\n"},
-        Accepted{"Overwrite", {"--overwrite", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
-        Accepted{"OverwriteShort", {"-w", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
-        Accepted{"OverwriteAbbreviated", {"--ov", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
-        Accepted{"Quiet", {"--quiet", "-o", "out", "FILE"}, "out", ""},
-        Accepted{"QuietShortGrouped", {"-qw", "FILE"}, "plain.txt", ""},
-        Accepted{"QuietAbbreviated", {"--qu", "-w", "FILE"}, "plain.txt", ""},
-        Accepted{"ProgressForced", {"--progress", "-w", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
-        Accepted{"DoubleDashEndsTheOptions", {"-o", "out", "--", "-w"}, "out", "tumblet-cli: Done\n"}));
+    ::testing::Values(Accepted{"Output", {"--output", "out", "FILE"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"OutputWithEquals", {"--output=out", "FILE"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"OutputShort", {"-o", "out", "FILE"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"OutputShortJoined", {"-oout", "FILE"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"OutputAbbreviated", {"--outp=out", "FILE"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"OutputAfterFile", {"FILE", "-o", "out"}, "out", "tumblet-cli: Done\n"},
+                      Accepted{"Overwrite", {"--overwrite", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
+                      Accepted{"OverwriteShort", {"-w", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
+                      Accepted{"OverwriteAbbreviated", {"--ov", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
+                      Accepted{"Quiet", {"--quiet", "-o", "out", "FILE"}, "out", ""},
+                      Accepted{"QuietShortGrouped", {"-qw", "FILE"}, "plain.txt", ""},
+                      Accepted{"QuietAbbreviated", {"--qu", "-w", "FILE"}, "plain.txt", ""},
+                      Accepted{"ProgressForced", {"--progress", "-w", "FILE"}, "plain.txt", "tumblet-cli: Done\n"},
+                      Accepted{"DoubleDashEndsTheOptions", {"-o", "out", "--", "-w"}, "out", "tumblet-cli: Done\n"}));
 
 // A usage error: one line that names the problem, the pointer to the help, exit code 2, and
 // nothing read or written.
