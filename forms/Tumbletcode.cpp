@@ -111,8 +111,12 @@ void TForm1::CreateControls() {
 
     QWidget* const tabOrder[] = {SelectFileButton, Key1,         Key2,        Key3,       CopyButton, OverwriteButton,
                                  OKButton,         CancelButton, HelpButton, AboutButton, CloseButton};
-    for (QWidget* control : tabOrder)
-        control->setFocusPolicy(Qt::StrongFocus);
+    // The key fields keep their own policy: only a left press on a step button may move the focus
+    // into one, which the field handles itself.
+    for (QWidget* control : tabOrder) {
+        if (qobject_cast<TCSpinEdit*>(control) == nullptr)
+            control->setFocusPolicy(Qt::StrongFocus);
+    }
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

@@ -1,5 +1,5 @@
 # The main window and the program's start-up.
-tumblet_qt_test(forms_mainwindow forms_mainwindow.cpp ModalAnswers.h)
+tumblet_qt_test(forms_mainwindow forms_mainwindow.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_mainwindow PRIVATE tumblet_forms)
 
 add_executable(app_startup app_startup.cpp)
@@ -8,3 +8,6 @@ foreach(route close-box exit-menu close-button alt-c c-on-a-button)
     add_test(NAME app_startup_${route} COMMAND app_startup ${route})
     set_tests_properties(app_startup_${route} PROPERTIES ENVIRONMENT "${TUMBLET_QT_TEST_ENVIRONMENT}" TIMEOUT 60)
 endforeach()
+
+tumblet_qt_test(forms_mainwindow_desktop forms_mainwindow_desktop.cpp forms_fixture.h ModalAnswers.h)
+target_link_libraries(forms_mainwindow_desktop PRIVATE tumblet_forms)

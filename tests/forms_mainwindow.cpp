@@ -5,6 +5,7 @@
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
 #include "Tumbletcode.h"
+#include "forms_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,58 +16,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray SampleBytes() {
-    QByteArray bytes;
-    for (int i = 0; i < 5000; ++i)
-        bytes.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
-    return bytes;
-}
-
-// The control of the main window that holds its focus.
-QWidget* Focus() { return Form1->focusWidget(); }
-
-// The stage of the window, read from which of its controls are enabled.
-QChar Stage() {
-    const TForm1* f = Form1;
-    const bool mode = f->CopyButton->isEnabled();
-    if (mode != f->OverwriteButton->isEnabled() || mode != f->OKButton->isEnabled() ||
-        f->Key1->isEnabled() != f->CancelButton->isEnabled())
-        return QLatin1Char('?');
-    const int bits = (f->SelectFileButton->isEnabled() ? 1 : 0) | (f->Key1->isEnabled() ? 2 : 0) |
-                     (f->Key2->isEnabled() ? 4 : 0) | (f->Key3->isEnabled() ? 8 : 0) | (mode ? 16 : 0);
-    switch (bits) {
-    case 1:
-        return QLatin1Char('A');
-    case 2:
-        return QLatin1Char('B');
-    case 2 | 4:
-        return QLatin1Char('C');
-    case 2 | 4 | 8:
-        return QLatin1Char('D');
-    case 2 | 4 | 8 | 16:
-        return QLatin1Char('E');
-    default:
-        return QLatin1Char('?');
-    }
-}
-
-} // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -74,29 +23,6 @@ private:
     QTemporaryDir dir_;
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
-
-    // Chooses path through the Select File button or the menu.
-    void ChooseFile(const QString& path, bool byMenu = false) {
-        ModalAnswers answers;
-        answers.Then(ModalAnswers::AcceptFile(path));
-        const int left = answers.Run([&] {
-            if (byMenu)
-                Form1->SelectFile1->trigger();
-            else
-                Form1->SelectFileButtonClick(Form1->SelectFileButton);
-        });
-        QCOMPARE(left, 0);
-        QTRY_VERIFY(Form1->isActiveWindow());
-    }
-
-    // Types a key into a field that has been given the focus.
-    static void TypeKey(TCSpinEdit* field, const QString& number) {
-        field->setFocus();
-        QTest::keyClick(field->Editor(), Qt::Key_End);
-        for (int i = 0; i < 6; ++i)
-            QTest::keyClick(field->Editor(), Qt::Key_Backspace);
-        QTest::keyClicks(field->Editor(), number);
-    }
 
     // From stage A to E with the three numbers typed in.
     void ReadyWith(const QString& path, const QString& k1, const QString& k2, const QString& k3) {

@@ -1,0 +1,84 @@
+#pragma once
+
+// What the main window's tests share: files to work on, the stage read from the controls, and the
+// user's ways through the window (choosing a file, typing a key).
+
+#include "ModalAnswers.h"
+#include "Tumbletcode.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTest>
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray SampleBytes(int size = 5000) {
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
+    return bytes;
+}
+
+// The control of the main window that holds its focus.
+inline QWidget* Focus() {
+    return Form1->focusWidget();
+}
+
+// The stage of the window, read from which of its controls are enabled.
+inline QChar Stage() {
+    const TForm1* f = Form1;
+    const bool mode = f->CopyButton->isEnabled();
+    if (mode != f->OverwriteButton->isEnabled() || mode != f->OKButton->isEnabled() ||
+        f->Key1->isEnabled() != f->CancelButton->isEnabled())
+        return QLatin1Char('?');
+    const int bits = (f->SelectFileButton->isEnabled() ? 1 : 0) | (f->Key1->isEnabled() ? 2 : 0) |
+                     (f->Key2->isEnabled() ? 4 : 0) | (f->Key3->isEnabled() ? 8 : 0) | (mode ? 16 : 0);
+    switch (bits) {
+    case 1:
+        return QLatin1Char('A');
+    case 2:
+        return QLatin1Char('B');
+    case 2 | 4:
+        return QLatin1Char('C');
+    case 2 | 4 | 8:
+        return QLatin1Char('D');
+    case 2 | 4 | 8 | 16:
+        return QLatin1Char('E');
+    default:
+        return QLatin1Char('?');
+    }
+}
+
+// Chooses path through the Select File button or the menu.
+inline void ChooseFile(const QString& path, bool byMenu = false) {
+    ModalAnswers answers;
+    answers.Then(ModalAnswers::AcceptFile(path));
+    const int left = answers.Run([&] {
+        if (byMenu)
+            Form1->SelectFile1->trigger();
+        else
+            Form1->SelectFileButtonClick(Form1->SelectFileButton);
+    });
+    QCOMPARE(left, 0);
+    QTRY_VERIFY(Form1->isActiveWindow());
+}
+
+// Types a key into a field that has been given the focus.
+inline void TypeKey(TCSpinEdit* field, const QString& number) {
+    field->setFocus();
+    QTest::keyClick(field->Editor(), Qt::Key_End);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(field->Editor(), Qt::Key_Backspace);
+    QTest::keyClicks(field->Editor(), number);
+}
