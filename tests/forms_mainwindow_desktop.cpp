@@ -10,6 +10,8 @@
 #include "forms_fixture.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +73,28 @@ private slots:
         QCOMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
         QCOMPARE(Stage(), QLatin1Char('D'));                  // Key2Exit ran
         QCOMPARE(Form1->Key1->Text(), QStringLiteral("999")); // 100 and a typed digit, stepped down
+    }
+
+    void secondSelectFileDialogShowsTheFirstChoiceAsAFullPath() {
+        const QString path = PathOf("a.txt");
+        WriteAll(path, "abc");
+        ChooseFile(path);
+        QTest::mouseClick(Form1->CancelButton, Qt::LeftButton);
+        QCOMPARE(Stage(), QLatin1Char('A'));
+        QString nameShown;
+        QString folderShown;
+        ModalAnswers answers;
+        answers.Then([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            nameShown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            folderShown = QDir(dialog->directory()).absolutePath();
+            dialog->reject();
+        });
+        QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->SelectFileButton, Qt::LeftButton); }), 0);
+        QCOMPARE(nameShown, path);
+        QCOMPARE(folderShown, dir_.path());
+        QCOMPARE(Stage(), QLatin1Char('A'));
     }
 };
 

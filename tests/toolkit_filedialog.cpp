@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -66,6 +67,43 @@ private slots:
         QCOMPARE(filterShown, QStringLiteral("Any File (*.*)"));
         QCOMPARE(open.FileName, QFileInfo(path).absoluteFilePath());
         QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
+    }
+
+    void OpenDialogStartsFromTheLastNameAsAFullPath() {
+        QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("start")));
+        const QString folder = folder_.filePath(QStringLiteral("start"));
+        const QString path = folder + QStringLiteral("/a.txt");
+        Touch(path);
+        Touch(folder + QStringLiteral("/b.txt"));
+        FileDialog open(FileDialog::Kind::Open);
+        open.FileMustExist = true;
+        open.PathMustExist = true;
+        open.FileName = path;
+        QString shownAtOnce;
+        QString shownOnceSelected;
+        QString folderShown;
+        ModalAnswers answers{[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            shownAtOnce = edit->text();
+            folderShown = QDir(dialog->directory()).absolutePath();
+            // Once the folder is read the dialog selects the file in its list; the name box must
+            // keep the full path.
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            const auto selected = [list] {
+                const QModelIndexList rows = list->selectionModel()->selectedRows();
+                return rows.size() == 1 && rows.first().data().toString() == QStringLiteral("a.txt");
+            };
+            if (QTest::qWaitFor(selected))
+                shownOnceSelected = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+        }};
+        QVERIFY(open.Execute());
+        QCOMPARE(shownAtOnce, path);
+        QCOMPARE(shownOnceSelected, path);
+        QCOMPARE(folderShown, folder);
+        QCOMPARE(open.FileName, path);
     }
 
     void AnyFilePatternMatchesNamesWithoutDot() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -66,6 +67,11 @@ bool FileDialog::Execute(QWidget* owner) {
         const QFileInfo last(FileName);
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.absoluteFilePath());
+        // Qt's dialog shows the name within its folder; the open dialog shows the whole path.
+        if (kind_ == Kind::Open) {
+            if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(last.absoluteFilePath());
+        }
     }
 
     dialog.ensurePolished();
