@@ -11,3 +11,11 @@ endforeach()
 
 tumblet_qt_test(forms_mainwindow_desktop forms_mainwindow_desktop.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_mainwindow_desktop PRIVATE tumblet_forms)
+
+# The built-in font, with no font of the system to fall back on.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf
+    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+    "<fontconfig><cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir></fontconfig>\n")
+tumblet_qt_test(forms_font forms_font.cpp)
+target_link_libraries(forms_font PRIVATE tumblet_forms)
+set_property(TEST forms_font APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf")

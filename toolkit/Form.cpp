@@ -15,27 +15,14 @@
 
 QFont StandardFont() {
     static const QFont font = [] {
-        const QStringList families = QFontDatabase::families();
-        const auto installed = [&families](const char* family) {
-            return families.contains(QLatin1String(family), Qt::CaseInsensitive);
-        };
-        for (const char* classic : {"MS Sans Serif", "Microsoft Sans Serif"}) {
-            if (installed(classic))
-                return QFont(QLatin1String(classic), 8);
-        }
-        // Otherwise a face as narrow as the classic one, so that captions fit their designed
-        // sizes; the desktop's own sans serif (often much wider) only as the last resort.
-        QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        for (const char* narrow : {"Liberation Sans", "Arial", "Arimo", "Nimbus Sans"}) {
-            if (installed(narrow)) {
-                family = QLatin1String(narrow);
-                break;
-            }
-        }
-        if (family.isEmpty())
-            family = QStringLiteral("Sans Serif");
-        QFont face(family);
+        // The built-in face, never one that the desktop substitutes.
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        QFont face(families.isEmpty() ? QStringLiteral("Sans Serif") : families.constFirst());
         face.setPixelSize(11); // the character height of the classic font at 96 dpi
+        // Widths as designed, not rounded glyph by glyph as full hinting would, whatever the
+        // desktop's font settings: "OR" must fit its 16 pixels.
+        face.setHintingPreference(QFont::PreferVerticalHinting);
         return face;
     }();
     return font;

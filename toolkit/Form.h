@@ -75,5 +75,6 @@ private:
     QPointer<QAbstractButton> cancelButton_;
 };
 
-// "MS Sans Serif" 8 pt where it exists, else the desktop's sans serif 11 pixels high.
+// The windows' font: the built-in Liberation Sans, 11 pixels high, which is about as wide as the
+// classic 8-point window font, so captions fit their designed sizes on every desktop.
 QFont StandardFont();

@@ -15,6 +15,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -156,8 +157,11 @@ QLineEdit* TCSpinEdit::Editor() const {
 }
 
 int TCSpinEdit::MinimumHeight() const {
-    const int fieldHeight = QFontMetrics(font()).height();
-    const int systemHeight = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).height();
+    // A font's height is its whole cell, ascent and descent, in whole pixels: rounding each of the
+    // two on its own, as QFontMetrics does, can lose most of a pixel.
+    const auto cellHeight = [](const QFont& f) { return static_cast<int>(std::ceil(QFontMetricsF(f).height())); };
+    const int fieldHeight = cellHeight(font());
+    const int systemHeight = cellHeight(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     return fieldHeight + std::min(systemHeight, fieldHeight) / 4 + 4 * kBorderHeight + 2;
 }
 
