@@ -1,5 +1,6 @@
 #include "TumbletAbout.h"
 
+#include "Accessibility.h"
 #include "Pictures.h"
 #include "TumbletVersion.h"
 
@@ -35,6 +36,7 @@ TAboutBox::TAboutBox(QWidget* owner) : Form(owner) {
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(26, 18, 32, 32);
     ProgramIcon->setPixmap(QPixmap(PadlockXpm()));
+    Accessibility::SetDecorative(ProgramIcon);
 
     ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Tumblet"), 88, 16);
     Version = MakeLabel(Panel1, "Version", QStringLiteral("Version " TUMBLET_VERSION_SHORT), 88, 40);

@@ -1,5 +1,6 @@
 #include "Tumbletcode.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Glyph.h"
 #include "MessageDialog.h"
@@ -35,6 +36,7 @@ QLabel* NewPictureBox(QWidget* parent, const char* const* xpm, QRect bounds) {
     box->setPixmap(PictureFromXpm(xpm));
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setGeometry(bounds);
+    Accessibility::SetDecorative(box); // the hands and keys say nothing that the controls do not
     return box;
 }
 
@@ -120,6 +122,9 @@ void TForm1::CreateControls() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    Key1->setAccessibleName(QStringLiteral("Key 1"));
+    Key2->setAccessibleName(QStringLiteral("Key 2"));
+    Key3->setAccessibleName(QStringLiteral("Key 3"));
     SetUpKeyField(
         Key1, [this](QObject* s) { Key1Change(s); }, [this](QObject* s) { Key1Exit(s); });
     SetUpKeyField(

@@ -9,6 +9,7 @@
 #include "Tumbletcode.h"
 #include "forms_fixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +23,21 @@ private:
     QTemporaryDir dir_;
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+    static TCSpinEdit* KeyField(int number) {
+        return number == 1 ? Form1->Key1 : number == 2 ? Form1->Key2 : Form1->Key3;
+    }
+
+    // Every object below iface in the accessible tree, depth first.
+    static void Collect(QAccessibleInterface* iface, QList<QObject*>* reached) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            QVERIFY(child != nullptr);
+            QCOMPARE(iface->indexOfChild(child), i);
+            reached->append(child->object());
+            Collect(child, reached);
+        }
+    }
 
     // Stage C with the focus in Key2: a file chosen, a digit typed into Key1, then Tab.
     void StageCWithFocusInKey2() {
@@ -95,6 +111,101 @@ private slots:
         QCOMPARE(nameShown, path);
         QCOMPARE(folderShown, dir_.path());
         QCOMPARE(Stage(), QLatin1Char('A'));
+    }
+
+    void keyFieldsAreNamedSpinBoxesWithTheirNumber_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Key1") << 1 << "Key 1";
+        QTest::newRow("Key2") << 2 << "Key 2";
+        QTest::newRow("Key3") << 3 << "Key 3";
+    }
+    void keyFieldsAreNamedSpinBoxesWithTheirNumber() {
+        QFETCH(int, field);
+        QFETCH(QString, name);
+        TCSpinEdit* key = KeyField(field);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(key);
+        QVERIFY(iface != nullptr);
+        QCOMPARE(iface->role(), QAccessible::SpinBox);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("100"));
+        QAccessibleValueInterface* value = iface->valueInterface();
+        QVERIFY(value != nullptr);
+        QCOMPARE(value->currentValue().toInt(), 100);
+        QCOMPARE(value->minimumValue().toInt(), 10);
+        QCOMPARE(value->maximumValue().toInt(), 999);
+        QCOMPARE(value->minimumStepSize().toInt(), 1);
+        // The text box and the step buttons are parts of the field, not unnamed objects of their own.
+        QCOMPARE(iface->childCount(), 0);
+    }
+
+    void keyFieldReportsTheTypedNumberAndNeverRepairsOnReading() {
+        const QString path = PathOf("value.bin");
+        WriteAll(path, "abc");
+        ChooseFile(path);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Form1->Key1);
+        TypeKey(Form1->Key1, QStringLiteral("4242"));
+        QCOMPARE(iface->valueInterface()->currentValue().toInt(), 4242); // typed numbers are not limited
+        TypeKey(Form1->Key1, QStringLiteral("$"));
+        QVERIFY(!iface->valueInterface()->currentValue().isValid());
+        QCOMPARE(Form1->Key1->Text(), QStringLiteral("$")); // still as typed: only the program's read repairs it
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("$"));
+        // The focused text box carries the field's name too.
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(Form1->Key1->Editor());
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Key 1"));
+        QVERIFY(focused->state().focused);
+        QVERIFY(iface->state().focused);
+    }
+
+    void modeButtonsAreRadioButtonsWithTheirCheckedState() {
+        const QString path = PathOf("mode.bin");
+        WriteAll(path, "abc");
+        ChooseFile(path);
+        for (TCSpinEdit* key : {Form1->Key1, Form1->Key2, Form1->Key3})
+            TypeKey(key, QStringLiteral("11"));
+        QCOMPARE(Stage(), QLatin1Char('E'));
+        QAccessibleInterface* copy = QAccessible::queryAccessibleInterface(Form1->CopyButton);
+        QAccessibleInterface* overwrite = QAccessible::queryAccessibleInterface(Form1->OverwriteButton);
+        QCOMPARE(copy->role(), QAccessible::RadioButton);
+        QCOMPARE(overwrite->role(), QAccessible::RadioButton);
+        QCOMPARE(copy->text(QAccessible::Name), QStringLiteral("Copy to New File"));
+        QCOMPARE(overwrite->text(QAccessible::Name), QStringLiteral("Overwrite File"));
+        QVERIFY(copy->state().checkable && copy->state().checked);
+        QVERIFY(overwrite->state().checkable && !overwrite->state().checked);
+        QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
+        QVERIFY(!copy->state().checked);
+        QVERIFY(overwrite->state().checked);
+        // Assistive technology can choose the mode itself.
+        copy->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(Form1->CopyButton->isChecked());
+        QVERIFY(!Form1->OverwriteButton->isChecked());
+    }
+
+    void decorativePicturesHaveNoAccessiblePresence() {
+        QList<QObject*> reached;
+        Collect(QAccessible::queryAccessibleInterface(Form1), &reached);
+        for (QWidget* picture : {static_cast<QWidget*>(Form1->Arrow1), static_cast<QWidget*>(Form1->Arrow2),
+                                 static_cast<QWidget*>(Form1->KeyImage1), static_cast<QWidget*>(Form1->KeyImage2),
+                                 static_cast<QWidget*>(Form1->KeyImage3)})
+            QVERIFY(!reached.contains(picture));
+        // The walk reaches every control that the user works with.
+        for (QWidget* control : {static_cast<QWidget*>(Form1->SelectFileButton), static_cast<QWidget*>(Form1->Key1),
+                                 static_cast<QWidget*>(Form1->Key3), static_cast<QWidget*>(Form1->OverwriteButton),
+                                 static_cast<QWidget*>(Form1->CloseButton), static_cast<QWidget*>(Form1->ORLabel)})
+            QVERIFY(reached.contains(control));
+    }
+
+    void everyControlThatTheUserOperatesHasAName() {
+        QList<QObject*> reached;
+        Collect(QAccessible::queryAccessibleInterface(Form1), &reached);
+        for (QObject* object : reached) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+            const QAccessible::Role role = iface->role();
+            if (role == QAccessible::PushButton || role == QAccessible::RadioButton || role == QAccessible::SpinBox ||
+                role == QAccessible::CheckBox || role == QAccessible::EditableText)
+                QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), object->metaObject()->className());
+            QVERIFY2(role != QAccessible::CheckBox, "no check boxes in the main window");
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -192,6 +193,24 @@ private slots:
     void AboutBoxShowsThePadlock() {
         TAboutBox box;
         QCOMPARE(box.ProgramIcon->pixmap().toImage(), QPixmap(PadlockXpm()).toImage());
+    }
+
+    void AboutBoxPictureHasNoAccessiblePresence() {
+        TAboutBox box;
+        QList<QObject*> reached;
+        const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* iface) {
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* child = iface->child(i);
+                QVERIFY(child != nullptr);
+                reached.append(child->object());
+                collect(child);
+            }
+        };
+        collect(QAccessible::queryAccessibleInterface(&box));
+        QVERIFY(!reached.contains(box.ProgramIcon));
+        for (QObject* shown : {static_cast<QObject*>(box.ProductName), static_cast<QObject*>(box.Version),
+                               static_cast<QObject*>(box.BitBtn1)})
+            QVERIFY(reached.contains(shown));
     }
 
     void FirstShowingFocusesTheOKButton_data() { AllWindows(); }

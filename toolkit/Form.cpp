@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 
 #include <QApplication>
@@ -44,8 +45,19 @@ QChar MnemonicOf(const QString& caption) {
 }
 } // namespace
 
+namespace {
+// The area below the menu bar that holds a window's controls; a class of its own, so that
+// assistive technology can be told which of its children only decorate.
+class FormClientArea : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+} // namespace
+
 Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
-    client_ = new QWidget(this);
+    Accessibility::Register();
+    client_ = new FormClientArea(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
     setFont(StandardFont());
     QPalette colours = palette();
@@ -295,3 +307,5 @@ bool Form::PressMnemonic(QChar letter) {
     }
     return false;
 }
+
+#include "Form.moc"

@@ -1,8 +1,11 @@
 #include "Panel.h"
 
+#include "Accessibility.h"
+
 #include <QPainter>
 
 Panel::Panel(QWidget* parent) : QFrame(parent) {
+    Accessibility::Register();
     setFrameStyle(QFrame::NoFrame); // the bevels are painted here
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);

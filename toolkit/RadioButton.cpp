@@ -1,6 +1,9 @@
 #include "RadioButton.h"
 
+#include "Accessibility.h"
+
 RadioButton::RadioButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+    Accessibility::Register();
     setAutoExclusive(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::toggled, this, &RadioButton::Toggled);

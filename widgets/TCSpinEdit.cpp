@@ -3,6 +3,7 @@
 #include "KeyNumber.h"
 #include "SpinButton.h"
 #include "SpinEditor.h"
+#include "TCSpinEditAccessible.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -58,6 +59,7 @@ TCSpinEdit::TCSpinEdit(QWidget* parent)
       downButton_(new SpinButton(SpinButton::Direction::Down, this)), shownText_(QStringLiteral("0")) {
     // Tab reaches the editor through the proxy; clicks are left to the editor and the buttons, so
     // that a click with another mouse button on a step button does not move the focus here.
+    TCSpinEditAccessible::Register();
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(editor_);
     setBackgroundRole(QPalette::Base);
@@ -108,8 +110,12 @@ void TCSpinEdit::SetEditorEnabled(bool on) {
     editor_->setReadOnly(!on);
 }
 
+std::optional<std::int32_t> TCSpinEdit::ShownNumber() const {
+    return ParseKeyNumber(AnsiBytes(editor_->text()));
+}
+
 std::int32_t TCSpinEdit::GetValue() {
-    if (const auto value = ParseKeyNumber(AnsiBytes(editor_->text())))
+    if (const auto value = ShownNumber())
         return *value;
     const std::int32_t repaired = minValue_;
     SetText(QString::number(repaired));
@@ -213,6 +219,8 @@ void TCSpinEdit::EditorTextChanged(const QString& text) {
 
 void TCSpinEdit::EditorEntered() {
     holdsFocus_ = true;
+    // Assistive technology hears of the focus on the text box itself: it carries the field's name.
+    editor_->setAccessibleName(accessibleName());
     // Some moves of the window's focus send the editor no focus-out: those made while the window
     // is inactive, and those away from the menu bar. The window's focus object tells of them.
     QWindow* handle = window()->windowHandle();

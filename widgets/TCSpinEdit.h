@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWindow;
@@ -38,6 +39,8 @@ public:
 
     // Reads the text; an invalid text is first replaced by MinValue (raising OnChange), which is returned.
     std::int32_t GetValue();
+    // The number that the text shows, by the same reading, without repairing an invalid text.
+    std::optional<std::int32_t> ShownNumber() const;
     // Limits the value with CheckValue and shows it in plain decimal.
     void SetValue(std::int32_t value);
     // The value limited to MinValue..MaxValue; equal bounds mean no limits.

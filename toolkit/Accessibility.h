@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// What assistive technology reads from the toolkit's controls: radio buttons as radio buttons with
+// their checked state (they are not auto-exclusive in Qt's sense, which Qt would report as check
+// boxes), and containers without their decorative pictures.
+namespace Accessibility {
+
+// A picture that only decorates: it has no presence for assistive technology.
+void SetDecorative(QWidget* picture);
+bool IsDecorative(const QWidget* widget);
+
+// Installs the interfaces of the toolkit's controls; done once, by the first control that needs them.
+void Register();
+
+} // namespace Accessibility
