@@ -11,10 +11,15 @@
 #include "TumbletLicense.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 
 #include <memory>
@@ -59,6 +64,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
     SetClientSize(366, 152);
     SetDesignedPosition(191, 106);
     setWindowIcon(PadlockIcon());
+    setAcceptDrops(true);
     CreateControls();
     SetUpDialogs();
 }
@@ -193,12 +199,53 @@ void TForm1::SetUpDialogs() {
 void TForm1::SelectFileButtonClick(QObject*) {
     if (!OpenDialog1.Execute(this))
         return;
+    TakeChosenFile();
+}
+
+void TForm1::TakeChosenFile() {
     SourceFileName = ToFileSystem(OpenDialog1.FileName);
     Key1->setEnabled(true);
     CancelButton->setEnabled(true);
     SelectFileButton->setEnabled(false);
     FocusControl(Key1);
     RepaintWindow();
+}
+
+QString TForm1::DroppableFile(const QMimeData* data) const {
+    // Only in the first stage, and never while a modal window is open.
+    if (!SelectFileButton->isEnabled() || QApplication::activeModalWidget() != nullptr || data == nullptr)
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return QString();
+    const QString path = urls.constFirst().toLocalFile();
+    if (!QFileInfo::exists(path) || QFileInfo(path).isDir())
+        return QString();
+    return path;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppableFile(event->mimeData()).isEmpty())
+        event->ignore(); // the pointer shows the refusal
+    else
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppableFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppableFile(event->mimeData());
+    if (path.isEmpty() || !OpenDialog1.Take(path)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    TakeChosenFile();
 }
 
 void TForm1::Key1Change(QObject*) {

@@ -9,9 +9,13 @@
 #include "TransformFile.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 
 // The main window. It keeps no state variable: where the user is in the work is which of its
 // controls are enabled, moved forward by the handlers and back to the start by ResetSession.
@@ -82,7 +86,20 @@ public:
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;
 
+protected:
+    // A file dropped on the window while Select File is available is taken as the open dialog's
+    // answer; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Steps 2 to 7 of Select File, once the open dialog has a name: to the key fields.
+    void TakeChosenFile();
+    // The file that a drag carries, if the window may take it now: exactly one local name of
+    // something that exists and is not a folder, while Select File is available and no modal
+    // window is open. Empty otherwise.
+    QString DroppableFile(const QMimeData* data) const;
     void CreateControls();
     void CreateMenu();
     void SetUpDialogs();

@@ -11,9 +11,12 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class MainWindowDesktopTest : public QObject {
@@ -23,6 +26,38 @@ private:
     QTemporaryDir dir_;
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+    struct Dropped {
+        bool enterAccepted = false;
+        bool dropAccepted = false;
+    };
+
+    // Drags data onto target, moves it there and drops it, as a file manager does.
+    static Dropped DropOn(QWidget* target, const QMimeData* data) {
+        const QPoint at = target->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        Dropped result;
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        result.enterAccepted = enter.isAccepted();
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        result.dropAccepted = drop.isAccepted();
+        return result;
+    }
+
+    // What a file manager offers: the addresses, and the same as plain text.
+    static QMimeData* Files(const QList<QUrl>& urls) {
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        QStringList text;
+        for (const QUrl& url : urls)
+            text << url.toString();
+        data->setText(text.join(u'\n'));
+        return data;
+    }
 
     static TCSpinEdit* KeyField(int number) {
         return number == 1 ? Form1->Key1 : number == 2 ? Form1->Key2 : Form1->Key3;
@@ -206,6 +241,107 @@ private slots:
                 QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), object->metaObject()->className());
             QVERIFY2(role != QAccessible::CheckBox, "no check boxes in the main window");
         }
+    }
+
+    void fileDroppedInTheFirstStageIsTakenAsTheOpenDialogsAnswer() {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dropped")));
+        const QString folder = PathOf("dropped");
+        const QString path = folder + QStringLiteral("/letter.txt");
+        WriteAll(path, "abc");
+        // Dropped anywhere on the window: on a button, which passes it on to the window.
+        const Dropped result = DropOn(Form1->SelectFileButton, Files({QUrl::fromLocalFile(path)}));
+        QVERIFY(result.enterAccepted);
+        QVERIFY(result.dropAccepted);
+        QCOMPARE(Stage(), QLatin1Char('B'));
+        QCOMPARE(QString::fromStdString(SourceFileName), path);
+        QCOMPARE(Form1->OpenDialog1.FileName, path);
+        QCOMPARE(QDir::currentPath(), folder);
+        QTRY_COMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
+    }
+
+    void otherDropsAreRefused_data() {
+        QTest::addColumn<QString>("stage"); // where the window is when the drop comes
+        QTest::addColumn<QString>("what");
+        QTest::newRow("file in stage B") << "B"
+                                         << "file";
+        QTest::newRow("file in stage E") << "E"
+                                         << "file";
+        QTest::newRow("two files") << "A"
+                                   << "two files";
+        QTest::newRow("folder") << "A"
+                                << "folder";
+        QTest::newRow("web address") << "A"
+                                     << "web address";
+        QTest::newRow("missing file") << "A"
+                                      << "missing file";
+        QTest::newRow("text") << "A"
+                              << "text";
+    }
+    void otherDropsAreRefused() {
+        QFETCH(QString, stage);
+        QFETCH(QString, what);
+        const QString chosen = PathOf("chosen.bin");
+        const QString other = PathOf("other.bin");
+        WriteAll(chosen, "abc");
+        WriteAll(other, "def");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
+        if (stage != QLatin1String("A")) {
+            ChooseFile(chosen);
+            if (stage == QLatin1String("E")) {
+                for (TCSpinEdit* key : {Form1->Key1, Form1->Key2, Form1->Key3})
+                    TypeKey(key, QStringLiteral("12"));
+            }
+        }
+        QCOMPARE(Stage(), stage.at(0));
+        QMimeData* data = nullptr;
+        if (what == QLatin1String("file"))
+            data = Files({QUrl::fromLocalFile(other)});
+        else if (what == QLatin1String("two files"))
+            data = Files({QUrl::fromLocalFile(chosen), QUrl::fromLocalFile(other)});
+        else if (what == QLatin1String("folder"))
+            data = Files({QUrl::fromLocalFile(PathOf("folder"))});
+        else if (what == QLatin1String("web address"))
+            data = Files({QUrl(QStringLiteral("https://example.org/other.bin"))});
+        else if (what == QLatin1String("missing file"))
+            data = Files({QUrl::fromLocalFile(PathOf("missing.bin"))});
+        else {
+            data = new QMimeData;
+            data->setText(other);
+        }
+        const std::string sourceBefore = SourceFileName;
+        const QString dialogBefore = Form1->OpenDialog1.FileName;
+        const QString folderBefore = QDir::currentPath();
+        const QString keyBefore = Form1->Key1->Text();
+        // On the window itself, and on the first key field, which takes no file as text either.
+        for (QWidget* target : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form1->Key1->Editor())}) {
+            const Dropped result = DropOn(target, data);
+            QVERIFY(!result.enterAccepted);
+            QVERIFY(!result.dropAccepted);
+        }
+        delete data;
+        QCOMPARE(Stage(), stage.at(0));
+        QCOMPARE(SourceFileName, sourceBefore);
+        QCOMPARE(Form1->OpenDialog1.FileName, dialogBefore);
+        QCOMPARE(QDir::currentPath(), folderBefore);
+        QCOMPARE(Form1->Key1->Text(), keyBefore);
+    }
+
+    void dropWhileAModalWindowIsOpenIsRefused() {
+        const QString path = PathOf("modal.bin");
+        WriteAll(path, "abc");
+        Dropped result;
+        ModalAnswers answers;
+        answers.Then([&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(HelpForm));
+            QMimeData* data = Files({QUrl::fromLocalFile(path)});
+            result = DropOn(Form1->SelectFileButton, data);
+            delete data;
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCOMPARE(answers.Run([] { Form1->HelpButtonClick(Form1->HelpButton); }), 0);
+        QVERIFY(!result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QCOMPARE(Stage(), QLatin1Char('A'));
     }
 };
 

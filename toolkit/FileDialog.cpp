@@ -83,9 +83,24 @@ bool FileDialog::Execute(QWidget* owner) {
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    Chosen(dialog.selectedFiles().constFirst());
+    return true;
+}
+
+bool FileDialog::Take(const QString& path) {
+    const QFileInfo info(path);
+    // The dialog never returns a folder; it refuses what its name checks refuse.
+    if (path.isEmpty() || info.isDir())
+        return false;
+    if ((PathMustExist && !info.absoluteDir().exists()) || (FileMustExist && !info.exists()))
+        return false;
+    Chosen(path);
+    return true;
+}
+
+void FileDialog::Chosen(const QString& path) {
+    const QFileInfo chosen(path);
     FileName = chosen.absoluteFilePath();
     // As the classic dialogs do: the process continues in the chosen file's folder.
     QDir::setCurrent(chosen.absolutePath());
-    return true;
 }

@@ -22,7 +22,13 @@ public:
     // Shows the dialog modally, centred across the screen with a third of the free height above it.
     // Returns whether a name was chosen; the name is then in FileName.
     bool Execute(QWidget* owner = nullptr);
+    // Takes path as if the dialog had returned it (a file dropped on a window, say): the same checks
+    // that the dialog makes, then FileName and the current directory as after Execute. Returns false,
+    // and changes nothing, for a name that the dialog would not return.
+    bool Take(const QString& path);
 
 private:
+    void Chosen(const QString& path);
+
     Kind kind_;
 };

@@ -2,8 +2,11 @@
 
 #include "TCSpinEdit.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace {
 
@@ -98,4 +101,28 @@ void SpinEditor::focusInEvent(QFocusEvent* event) {
 void SpinEditor::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     emit Left(event->reason());
+}
+
+void SpinEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
+}
+
+void SpinEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(event);
+}
+
+void SpinEditor::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
