@@ -139,6 +139,20 @@ private slots:
         TheApplication->DestroyForms();
     }
 
+    void MainFormCarriesTheTitleAsItsIconName() {
+        NamedForm* main = nullptr;
+        NamedForm* other = nullptr;
+        TheApplication->SetTitle(QStringLiteral("Tumblet"));
+        TheApplication->CreateForm(main);
+        TheApplication->CreateForm(other);
+        QCOMPARE(main->windowIconText(), QStringLiteral("Tumblet"));
+        QVERIFY(other->windowIconText().isEmpty());
+        TheApplication->SetTitle(QStringLiteral("Renamed"));
+        QCOMPARE(main->windowIconText(), QStringLiteral("Renamed"));
+        TheApplication->SetTitle(QStringLiteral("Tumblet"));
+        TheApplication->DestroyForms();
+    }
+
     void DestroyFormsDestroysLastCreatedFirst() {
         NamedForm* forms[3] = {};
         for (NamedForm*& form : forms)

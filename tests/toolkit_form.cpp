@@ -1,4 +1,5 @@
 #include "BitButton.h"
+#include "DesktopWindow.h"
 #include "Form.h"
 #include "ModalAnswers.h"
 #include "Panel.h"
@@ -90,6 +91,33 @@ private slots:
         QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), close);
         QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), systemMenu);
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void BorderStyleTellsTheWindowManagerItsFrame_data() {
+        QTest::addColumn<BorderStyle>("style");
+        QTest::addColumn<QList<quint32>>("motifHints"); // flags, functions, decorations, input mode, status
+        QTest::addColumn<bool>("icon");
+        // Functions: move 4, minimize 8, close 32. Decorations: border 2, title 8, menu 16, minimize 32.
+        QTest::newRow("single") << BorderStyle::Single << QList<quint32>{3, 4 | 8 | 32, 2 | 8 | 16 | 32, 0, 0}
+                                << true;
+        QTest::newRow("dialog") << BorderStyle::Dialog << QList<quint32>{3, 4 | 32, 2 | 8 | 16, 0, 0} << false;
+        QTest::newRow("dialog without buttons")
+            << BorderStyle::DialogNoButtons << QList<quint32>{3, 4, 2 | 8, 0, 0} << false;
+    }
+    void BorderStyleTellsTheWindowManagerItsFrame() {
+        QFETCH(BorderStyle, style);
+        QFETCH(QList<quint32>, motifHints);
+        QFETCH(bool, icon);
+        QWidget owner;
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        owner.setWindowIcon(QIcon(picture));
+        Form form(&owner);
+        form.SetBorderStyle(style);
+        const std::array<std::uint32_t, 5> hints = DesktopWindow::MotifHints(form.TitleBarButtons());
+        QCOMPARE(QList<quint32>(hints.begin(), hints.end()), motifHints);
+        // A dialog frame shows no icon, not even its owner's.
+        QCOMPARE(!form.windowIcon().isNull(), icon);
     }
 
     void ShowModalReturnsResultOfItsEnd_data() {

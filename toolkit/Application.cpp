@@ -39,6 +39,9 @@ void Application::Initialize() {
 
 void Application::SetTitle(const QString& title) {
     title_ = title;
+    // The main window carries the taskbar entry; where the desktop has an icon name, it is the title.
+    if (mainForm_ != nullptr)
+        mainForm_->setWindowIconText(title_);
 }
 
 int Application::Run() {
@@ -104,6 +107,7 @@ void Application::Adopt(QWidget* form) {
     forms_.emplace_back(form);
     if (mainForm_ == nullptr) {
         mainForm_ = form;
+        form->setWindowIconText(title_);
         form->installEventFilter(this);
     }
 }

@@ -24,7 +24,8 @@ public:
     ~Application() override; // destroys the owned windows, last created first
 
     void Initialize();
-    // The text of the application's own window: taskbar entry and caption of the exception display.
+    // The text of the application's own window: taskbar entry (the main window's icon name) and
+    // caption of the exception display.
     void SetTitle(const QString& title);
     QString Title() const { return title_; }
 

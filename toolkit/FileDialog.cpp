@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "DesktopWindow.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,18 +27,12 @@ QString FilterForQt(const QString& filter) {
     return filter + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-// Centred across the screen, a third of the free height above and two thirds below.
+// Centred across the screen by its outer size, a third of the free height above and two thirds below.
 void Place(QWidget* dialog) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = dialog->frameGeometry().size();
-    dialog->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outer.height()) / 3));
+    DesktopWindow::PlaceOnScreen(dialog, 3);
 }
 
-// Places the dialog again once it is shown, when its frame is known.
+// Places the dialog again as it is shown: Qt may have changed its size meanwhile.
 class PlaceWhenShown : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Application.h"
+#include "DesktopWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
+#include <optional>
 #include <stdexcept>
 
 QFont StandardFont() {
@@ -107,8 +110,29 @@ void Form::ApplyBorderStyle() {
     const QPoint position = pos();
     setWindowFlags(flags);
     move(position); // changing the flags must not lose the designed position
+    // A dialog frame carries no icon (an owned window would otherwise show its owner's).
+    if (borderStyle_ != BorderStyle::Single)
+        setWindowIcon(QIcon());
     if (visible)
         show();
+}
+
+TitleBar Form::TitleBarButtons() const {
+    switch (borderStyle_) {
+    case BorderStyle::Single:
+        return {true, true, false, true};
+    case BorderStyle::Dialog:
+        return {true, false, false, true};
+    case BorderStyle::DialogNoButtons:
+        break;
+    }
+    return {};
+}
+
+void Form::showEvent(QShowEvent* event) {
+    // The window exists natively but is not yet mapped: the window manager reads its hints now.
+    DesktopWindow::Describe(this, TitleBarButtons());
+    QWidget::showEvent(event);
 }
 
 void Form::SetMenu(QMenuBar* menu) {
@@ -168,14 +192,9 @@ void Form::SetCancelButton(QAbstractButton* button) {
 }
 
 void Form::PlaceOnScreenCentre() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    const int left = std::max(0, (area.width() - outer.width()) / 2);
-    const int top = std::max(0, (area.height() - outer.height()) / 2);
-    move(area.left() + left, area.top() + top);
+    // The frame that the window will get depends on the hints, so they go first.
+    DesktopWindow::Describe(this, TitleBarButtons());
+    DesktopWindow::PlaceOnScreen(this, 2);
 }
 
 QWidget* Form::FirstTabStop() const {
@@ -197,14 +216,20 @@ ModalResult Form::ShowModal() {
     modal_ = true;
 
     setWindowModality(Qt::ApplicationModal); // the other windows take no input meanwhile
-    QSize outerUsed;
+    // A window of the application's own stays above the window it interrupts, and the window
+    // manager minimizes and restores the two together.
+    if (parentWidget() == nullptr && previouslyActive != nullptr && previouslyActive->window() != this) {
+        winId();
+        windowHandle()->setTransientParent(previouslyActive->window()->windowHandle());
+    }
+    std::optional<QMargins> frameUsed;
     if (firstShowing && position_ == FormPosition::ScreenCenter) {
         PlaceOnScreenCentre();
-        outerUsed = frameGeometry().size();
+        frameUsed = DesktopWindow::Frame(this);
     }
     show();
-    // The frame is known only once the window is shown; centre again if it changed the outer size.
-    if (outerUsed.isValid() && frameGeometry().size() != outerUsed)
+    // Should the frame turn out other than the window manager said, centre again by the real one.
+    if (frameUsed && DesktopWindow::Frame(this) != *frameUsed)
         PlaceOnScreenCentre();
     raise();
     activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopWindow.h"
+
 #include <QAbstractButton>
 #include <QEventLoop>
 #include <QPointer>
@@ -34,6 +36,8 @@ public:
     void SetDesignedPosition(int left, int top); // outer top-left corner on the screen
     void SetPosition(FormPosition position);
     void SetBorderStyle(BorderStyle style);
+    // What the border style puts in the title bar, as the window manager is told it.
+    TitleBar TitleBarButtons() const;
     void SetMenu(QMenuBar* menu);
     QWidget* ClientArea() const { return client_; }
 
@@ -52,6 +56,7 @@ public:
     ModalResult GetModalResult() const { return modalResult_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "DesktopWindow.h"
 #include "Form.h"
 
 #include <QApplication>
@@ -45,19 +46,11 @@ protected:
 
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
-        CentreOnScreen(); // again, now that the frame is known
+        CentreOnScreen(); // again, by the frame as the window manager now reports it
     }
 
 public:
-    void CentreOnScreen() {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr)
-            return;
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-             area.top() + std::max(0, (area.height() - outer.height()) / 2));
-    }
+    void CentreOnScreen() { DesktopWindow::PlaceOnScreen(this, 2); }
 };
 
 QPixmap IconPicture(MessageIcon icon, const QStyle* style) {
