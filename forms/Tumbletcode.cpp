@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "Glyph.h"
+#include "Guard.h"
 #include "MessageDialog.h"
 #include "Pictures.h"
 #include "RadioButton.h"
@@ -143,11 +144,11 @@ void TForm1::CreateControls() {
                              static_cast<QWidget*>(OKButton), static_cast<QWidget*>(CancelButton)})
         control->setEnabled(false);
 
-    connect(SelectFileButton, &QPushButton::clicked, this, [this] { SelectFileButtonClick(SelectFileButton); });
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(OKButton); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(CancelButton); });
-    connect(HelpButton, &QPushButton::clicked, this, [this] { HelpButtonClick(HelpButton); });
-    connect(AboutButton, &QPushButton::clicked, this, [this] { AboutButtonClick(AboutButton); });
+    connect(SelectFileButton, &QPushButton::clicked, this, Guarded([this] { SelectFileButtonClick(SelectFileButton); }));
+    connect(OKButton, &QPushButton::clicked, this, Guarded([this] { OKButtonClick(OKButton); }));
+    connect(CancelButton, &QPushButton::clicked, this, Guarded([this] { CancelButtonClick(CancelButton); }));
+    connect(HelpButton, &QPushButton::clicked, this, Guarded([this] { HelpButtonClick(HelpButton); }));
+    connect(AboutButton, &QPushButton::clicked, this, Guarded([this] { AboutButtonClick(AboutButton); }));
 }
 
 void TForm1::SetUpKeyField(TCSpinEdit* field, TCSpinEdit::Event onChange, TCSpinEdit::Event onExit) {
@@ -157,8 +158,8 @@ void TForm1::SetUpKeyField(TCSpinEdit* field, TCSpinEdit::Event onChange, TCSpin
     field->SetValue(100);
     field->SetIncrement(1);
     field->SetEditorEnabled(true);
-    field->OnChange = std::move(onChange);
-    field->OnExit = std::move(onExit);
+    field->OnChange = [handler = std::move(onChange)](QObject* sender) { RunGuarded([&] { handler(sender); }); };
+    field->OnExit = [handler = std::move(onExit)](QObject* sender) { RunGuarded([&] { handler(sender); }); };
 }
 
 void TForm1::CreateMenu() {
@@ -176,11 +177,11 @@ void TForm1::CreateMenu() {
     N3 = Help1->addSeparator();
     License1 = Help1->addAction(QStringLiteral("&License"));
 
-    connect(SelectFile1, &QAction::triggered, this, [this] { SelectFile1Click(SelectFile1); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(Exit1); });
-    connect(Instructions1, &QAction::triggered, this, [this] { Instructions1Click(Instructions1); });
-    connect(About1, &QAction::triggered, this, [this] { About1Click(About1); });
-    connect(License1, &QAction::triggered, this, [this] { License1Click(License1); });
+    connect(SelectFile1, &QAction::triggered, this, Guarded([this] { SelectFile1Click(SelectFile1); }));
+    connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(Exit1); }));
+    connect(Instructions1, &QAction::triggered, this, Guarded([this] { Instructions1Click(Instructions1); }));
+    connect(About1, &QAction::triggered, this, Guarded([this] { About1Click(About1); }));
+    connect(License1, &QAction::triggered, this, Guarded([this] { License1Click(License1); }));
 
     SetMenu(MainMenu1);
 }
@@ -225,27 +226,30 @@ QString TForm1::DroppableFile(const QMimeData* data) const {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppableFile(event->mimeData()).isEmpty())
-        event->ignore(); // the pointer shows the refusal
-    else
-        event->acceptProposedAction();
+    event->ignore(); // the pointer shows the refusal
+    RunGuarded([&] {
+        if (!DroppableFile(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    });
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (DroppableFile(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
+    event->ignore();
+    RunGuarded([&] {
+        if (!DroppableFile(event->mimeData()).isEmpty())
+            event->acceptProposedAction();
+    });
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QString path = DroppableFile(event->mimeData());
-    if (path.isEmpty() || !OpenDialog1.Take(path)) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    TakeChosenFile();
+    event->ignore();
+    RunGuarded([&] {
+        const QString path = DroppableFile(event->mimeData());
+        if (path.isEmpty() || !OpenDialog1.Take(path))
+            return;
+        event->acceptProposedAction();
+        TakeChosenFile();
+    });
 }
 
 void TForm1::Key1Change(QObject*) {

@@ -19,3 +19,6 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf
 tumblet_qt_test(forms_font forms_font.cpp)
 target_link_libraries(forms_font PRIVATE tumblet_forms)
 set_property(TEST forms_font APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf")
+
+tumblet_qt_test(forms_errors forms_errors.cpp forms_fixture.h ModalAnswers.h)
+target_link_libraries(forms_errors PRIVATE tumblet_forms)

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Form.h"
+#include "Guard.h"
 #include "ModalAnswers.h"
 
 #include <QMessageBox>
@@ -88,8 +89,8 @@ private slots:
         auto* working = new QPushButton(QStringLiteral("work"), &window);
         working->move(0, 40);
         int reached = 0;
-        connect(failing, &QPushButton::clicked, [] { throw std::runtime_error("Disk full"); });
-        connect(working, &QPushButton::clicked, [&reached] { ++reached; });
+        connect(failing, &QPushButton::clicked, Guarded([] { throw std::runtime_error("Disk full"); }));
+        connect(working, &QPushButton::clicked, Guarded([&reached] { ++reached; }));
         window.show();
 
         BoxSeen seen;
@@ -108,7 +109,7 @@ private slots:
     void ErrorOfUnknownTypeIsShownAsUnknownError() {
         BoxSeen seen;
         ModalAnswers answers{Note(&seen)};
-        QTimer::singleShot(0, [] { throw 42; });
+        QTimer::singleShot(0, Guarded([] { throw 42; }));
         QTRY_VERIFY(seen.shown);
         QCOMPARE(seen.text, QStringLiteral("unknown error."));
     }
@@ -116,10 +117,10 @@ private slots:
     void AbortIsDroppedSilently() {
         QPushButton button(QStringLiteral("abort"));
         int runs = 0;
-        connect(&button, &QPushButton::clicked, [&runs] {
-            ++runs;
-            throw Abort();
-        });
+        connect(&button, &QPushButton::clicked, Guarded([&runs] {
+                    ++runs;
+                    throw Abort();
+                }));
         button.show();
         BoxSeen seen;
         ModalAnswers answers{Note(&seen)};

@@ -1,13 +1,13 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "Guard.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QSettings>
 
 #include <cstdio>
-#include <stdexcept>
 
 Application* TheApplication = nullptr;
 
@@ -61,8 +61,11 @@ void Application::Terminate() {
 }
 
 void Application::ShowException(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, title_, ExceptionText(QString::fromLocal8Bit(error.what())),
-                    QMessageBox::Ok);
+    ShowExceptionMessage(QString::fromLocal8Bit(error.what()));
+}
+
+void Application::ShowExceptionMessage(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, title_, ExceptionText(message), QMessageBox::Ok);
     box.exec();
 }
 
@@ -90,17 +93,29 @@ void Application::DestroyForms() {
     mainForm_ = nullptr;
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
+void Application::ShowError(std::exception_ptr error) noexcept {
+    QString text;
     try {
-        return QApplication::notify(receiver, event);
+        std::rethrow_exception(error);
     } catch (const Abort&) {
-        // The silent error: the handler is abandoned and nothing is shown.
-    } catch (const std::exception& error) {
-        ShowException(error);
+        return; // the silent error: the handler is abandoned and nothing is shown
+    } catch (const std::exception& caught) {
+        text = QString::fromLocal8Bit(caught.what());
     } catch (...) {
-        ShowException(std::runtime_error("unknown error"));
+        text = QStringLiteral("unknown error");
     }
-    return false;
+    try {
+        if (TheApplication != nullptr)
+            TheApplication->ShowExceptionMessage(text);
+        else
+            std::fprintf(stderr, "%s\n", ExceptionText(text).toLocal8Bit().constData());
+    } catch (...) {
+        // Nothing is left to show it with (out of memory, say); the program goes on.
+    }
+}
+
+void ShowHandlerError(std::exception_ptr error) noexcept {
+    Application::ShowError(error);
 }
 
 void Application::Adopt(QWidget* form) {

@@ -56,15 +56,16 @@ public:
     // Destroys the owned windows, last created first (the destructor does it too).
     void DestroyForms();
 
-    // Delivers every event under a guard: an error raised while it is handled ends that handler
-    // and is shown by ShowException (Abort is dropped); the loop goes on.
-    bool notify(QObject* receiver, QEvent* event) override;
+    // An error that ended a handler (Guard.h): Abort is dropped, any other error is shown by
+    // ShowException, an error of no known type as "unknown error".
+    static void ShowError(std::exception_ptr error) noexcept;
 
 signals:
     // Terminate was called: modal displays end with Cancel.
     void TerminateRequested();
 
 private:
+    void ShowExceptionMessage(const QString& message);
     void Adopt(QWidget* form);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

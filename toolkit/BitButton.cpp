@@ -1,6 +1,7 @@
 #include "BitButton.h"
 
 #include "Glyph.h"
+#include "Guard.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -13,7 +14,7 @@ BitButton::BitButton(QWidget* parent) : QPushButton(parent) {
     // Enter presses a button only through its form's rules, never by Qt's auto-default.
     setAutoDefault(false);
     // Connected first, so the result is set before any handler connected later runs.
-    connect(this, &QAbstractButton::clicked, this, &BitButton::Pressed);
+    connect(this, &QAbstractButton::clicked, this, Guarded([this] { Pressed(); }));
 }
 
 void BitButton::SetKind(BitButtonKind kind) {
