@@ -12,6 +12,7 @@
 #include "TumbletLicense.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -282,7 +283,16 @@ void TForm1::OKButtonClick(QObject*) {
     const std::int32_t value3 = Key3->GetValue();
     const KeyTriple key = KeyTriple::FromFieldValues(value1, value2, value3);
     const TransformMode mode = CopyButton->isChecked() ? TransformMode::CopyToNewFile : TransformMode::OverwriteFile;
-    TransformFile(SourceFileName, key, mode, *this);
+    {
+        // Made for every run, shown only for a long one.
+        TProgressWindow progress(this, QFileInfo(FromFileSystem(SourceFileName)).fileName());
+        runProgress_ = &progress;
+        struct RunOver {
+            TProgressWindow*& current;
+            ~RunOver() { current = nullptr; }
+        } over{runProgress_};
+        TransformFile(SourceFileName, key, mode, *this);
+    }
     ResetSession();
 }
 
@@ -330,13 +340,30 @@ void TForm1::ResetSession() {
     RepaintWindow();
 }
 
+bool TForm1::ReportProgress(const RunProgress& progress) {
+    return runProgress_ == nullptr || runProgress_->Report(progress);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (runProgress_ != nullptr) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
 std::optional<std::string> TForm1::AskNewFileName() {
+    // The run's dialogs and messages come only once the progress window is gone.
+    if (runProgress_ != nullptr)
+        runProgress_->Finish();
     if (!SaveDialog1.Execute(this))
         return std::nullopt;
     return ToFileSystem(SaveDialog1.FileName);
 }
 
 DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) {
+    if (runProgress_ != nullptr)
+        runProgress_->Finish();
     MessageButtons set = 0;
     if (Contains(buttons, DialogButton::OK))
         set |= static_cast<unsigned>(MessageButton::OK);
@@ -355,6 +382,8 @@ DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons b
 }
 
 void TForm1::ShowDoneNotice() {
+    if (runProgress_ != nullptr)
+        runProgress_->Finish();
     ShowMessageDialog(QStringLiteral("Tumblet"), QStringLiteral("     Done     "), MessageIcon::None,
                       static_cast<unsigned>(MessageButton::OK));
 }

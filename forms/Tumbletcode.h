@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "Form.h"
 #include "Panel.h"
+#include "ProgressWindow.h"
 #include "RadioButton.h"
 #include "TCSpinEdit.h"
 #include "TransformFile.h"
@@ -85,8 +86,13 @@ public:
                                  const std::string& systemReason) override;
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;
+    // Handles the window messages between the run's blocks, and shows the progress window when
+    // the run has lasted long enough; false when the user cancelled.
+    bool ReportProgress(const RunProgress& progress) override;
 
 protected:
+    // While a run goes on the window does not close (nor the program end) until the run is over.
+    void closeEvent(QCloseEvent* event) override;
     // A file dropped on the window while Select File is available is taken as the open dialog's
     // answer; any other drop is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,6 +114,9 @@ private:
     void FocusControl(QWidget* control);
     // Paints the whole window at once, before the handler goes on.
     void RepaintWindow();
+
+    // The progress window of the run under way, while OKButtonClick performs one.
+    TProgressWindow* runProgress_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -22,3 +22,6 @@ set_property(TEST forms_font APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${CMAK
 
 tumblet_qt_test(forms_errors forms_errors.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_errors PRIVATE tumblet_forms)
+
+tumblet_qt_test(forms_progress forms_progress.cpp forms_fixture.h ModalAnswers.h)
+target_link_libraries(forms_progress PRIVATE tumblet_forms)

@@ -206,10 +206,30 @@ QWidget* Form::FirstTabStop() const {
 }
 
 ModalResult Form::ShowModal() {
+    BeginModal();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QMetaObject::Connection terminate;
+    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+    if (app != nullptr)
+        terminate =
+            connect(app, &Application::TerminateRequested, this, [this] { SetModalResult(ModalResult::Cancel); });
+    if (modalResult_ == ModalResult::None && (app == nullptr || !app->Terminated()))
+        loop.exec(QEventLoop::DialogExec);
+    disconnect(terminate);
+    modalLoop_ = nullptr;
+    // A loop ended from outside (a request to end the application) counts as Cancel.
+    if (modalResult_ == ModalResult::None)
+        modalResult_ = ModalResult::Cancel;
+    EndModal();
+    return modalResult_;
+}
+
+void Form::BeginModal() {
     if (isVisible() || !isEnabled() || modal_)
         throw std::runtime_error("Cannot make a visible window modal");
 
-    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    previouslyActive_ = QApplication::activeWindow();
     const bool firstShowing = !shownBefore_;
     shownBefore_ = true;
     modalResult_ = ModalResult::None;
@@ -218,9 +238,9 @@ ModalResult Form::ShowModal() {
     setWindowModality(Qt::ApplicationModal); // the other windows take no input meanwhile
     // A window of the application's own stays above the window it interrupts, and the window
     // manager minimizes and restores the two together.
-    if (parentWidget() == nullptr && previouslyActive != nullptr && previouslyActive->window() != this) {
+    if (parentWidget() == nullptr && previouslyActive_ != nullptr && previouslyActive_->window() != this) {
         winId();
-        windowHandle()->setTransientParent(previouslyActive->window()->windowHandle());
+        windowHandle()->setTransientParent(previouslyActive_->window()->windowHandle());
     }
     std::optional<QMargins> frameUsed;
     if (firstShowing && position_ == FormPosition::ScreenCenter) {
@@ -244,28 +264,17 @@ ModalResult Form::ShowModal() {
         target = FirstTabStop();
     if (target != nullptr)
         target->setFocus(Qt::ActiveWindowFocusReason);
+}
 
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    QMetaObject::Connection terminate;
-    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
-    if (app != nullptr)
-        terminate =
-            connect(app, &Application::TerminateRequested, this, [this] { SetModalResult(ModalResult::Cancel); });
-    if (app == nullptr || !app->Terminated())
-        loop.exec(QEventLoop::DialogExec);
-    disconnect(terminate);
-    modalLoop_ = nullptr;
-    // A loop ended from outside (a request to end the application) counts as Cancel.
-    if (modalResult_ == ModalResult::None)
-        modalResult_ = ModalResult::Cancel;
-
+void Form::EndModal() {
+    if (!modal_)
+        return;
     modal_ = false;
     hide();
     setWindowModality(Qt::NonModal);
-    if (previouslyActive != nullptr && previouslyActive->isVisible())
-        previouslyActive->activateWindow();
-    return modalResult_;
+    if (previouslyActive_ != nullptr && previouslyActive_->isVisible())
+        previouslyActive_->activateWindow();
+    previouslyActive_ = nullptr;
 }
 
 void Form::SetModalResult(ModalResult result) {

@@ -51,6 +51,12 @@ public:
     // that last had it afterwards; a nested loop runs until a modal result is set; the window is
     // hidden and the previously active window activated again. The system close gives Cancel.
     ModalResult ShowModal();
+    // The two halves of the modal display, for a window shown while its caller goes on working
+    // (and handles the messages itself): BeginModal shows the window as ShowModal does, EndModal
+    // hides it and activates the window that was active before. EndModal does nothing when the
+    // window is not shown modally.
+    void BeginModal();
+    void EndModal();
     bool IsModal() const { return modal_; }
     void SetModalResult(ModalResult result);
     ModalResult GetModalResult() const { return modalResult_; }
@@ -76,6 +82,7 @@ private:
     bool modal_ = false;
     ModalResult modalResult_ = ModalResult::None;
     QPointer<QEventLoop> modalLoop_;
+    QPointer<QWidget> previouslyActive_;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
 };
