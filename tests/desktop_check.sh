@@ -1,8 +1,9 @@
 #!/bin/sh
 # The windows on a real X11 desktop, checked by hand (not part of the suite, which runs headless):
-# what the window manager is told about title bars, icons and icon names, and where the windows
-# land, measured with their frames. Needs xvfb, openbox, xdotool and x11-utils (and imagemagick
-# for the screenshots). Run from the source tree after a build:
+# what the window manager is told about title bars, icons and icon names, where the windows land,
+# measured with their frames, and the progress window of a long run (on a disk slowed by a helper
+# program). Needs xvfb, openbox, xdotool and x11-utils (and imagemagick for the screenshots). Run
+# from the source tree after a build:
 #   tests/desktop_check.sh [build folder]     screenshots go to the build folder
 set -eu
 BUILD=$(cd "${1:-build}" && pwd)
@@ -95,6 +96,58 @@ sleep 0.5
 check "open dialog: outer corner, a third of the free height above" "$(placed "$OPEN" 3)" "$(outer "$OPEN")"
 import -window root "$BUILD/desktop-open.png"
 xdotool key Escape
+sleep 0.3
+kill $APP
+wait $APP 2>/dev/null || true
+
+# A long run, on a disk slowed by the helper program: the progress window in both passes of an
+# overwrite, and the done notice once it has gone.
+head -c 4194304 /dev/urandom >film.bin
+cp film.bin before.bin # a name that the dialog's completion does not offer for "film"
+"$BUILD/tests/desktop_slow_tumblet" >/dev/null 2>&1 &
+APP=$!
+MAIN=$(window "Quick and Easy")
+sleep 0.5
+xdotool key --window "$MAIN" alt+f && sleep 0.3 && xdotool key s
+window "Select File" >/dev/null
+sleep 1
+xdotool type --delay 10 "$PWD/film.bin"
+# The first Return may only close the name completion's list.
+for _ in 1 2 3; do
+    xdotool search --onlyvisible --name "^Select File$" >/dev/null 2>&1 || break
+    xdotool key Return
+    sleep 0.7
+done
+# Keys, then Tab to the mode buttons, Overwrite, and OK.
+xdotool type --delay 50 321 && xdotool key Tab && xdotool type --delay 50 654 && xdotool key Tab
+xdotool type --delay 50 987 && xdotool key --delay 150 Tab Tab space Tab space
+sleep 1.0
+PROGRESS=$(xdotool search --onlyvisible --name "^Tumblet$" | head -1)
+check "progress window shown during the first pass" "yes" "$([ -n "$PROGRESS" ] && echo yes || echo no)"
+if [ -n "$PROGRESS" ]; then
+    check "progress window: modal" "_NET_WM_STATE_MODAL" "$(prop "$PROGRESS" _NET_WM_STATE)"
+    check "progress window: transient for the main window" "$(printf 'window id # 0x%x' "$MAIN")" \
+        "$(xprop -id "$PROGRESS" WM_TRANSIENT_FOR | sed 's/^[^:]*: *//')"
+    check "progress window: Motif hints (move, close; border, title, menu)" "0x3, 0x24, 0x1a, 0x0, 0x0" \
+        "$(prop "$PROGRESS" _MOTIF_WM_HINTS)"
+    check "progress window: outer corner, centred" "$(placed "$PROGRESS" 2)" "$(outer "$PROGRESS")"
+fi
+import -window root "$BUILD/desktop-progress-first-pass.png"
+sleep 1.4
+import -window root "$BUILD/desktop-progress-writing-back.png"
+for _ in $(seq 40); do
+    [ "$(xdotool search --onlyvisible --name "^Tumblet$" | wc -l)" -eq 1 ] && \
+        xdotool search --onlyvisible --name "^Tumblet$" | grep -qv "^$PROGRESS$" && break
+    sleep 0.25
+done
+import -window root "$BUILD/desktop-progress-done.png"
+check "the done notice alone, the progress window gone" "1" \
+    "$(xdotool search --onlyvisible --name "^Tumblet$" | grep -cv "^$PROGRESS$")"
+xdotool key Return
+sleep 0.5
+check "the file was rewritten" "differs" "$(cmp -s film.bin before.bin && echo same || echo differs)"
+check "its size is unchanged" "4194304" "$(stat -c %s film.bin)"
+check "no scratch file is left" "" "$(ls | grep 'Delete me' || true)"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -25,3 +25,7 @@ target_link_libraries(forms_errors PRIVATE tumblet_forms)
 
 tumblet_qt_test(forms_progress forms_progress.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_progress PRIVATE tumblet_forms)
+
+# tumblet on a slow disk, for the progress window in tests/desktop_check.sh (by hand, not a test).
+add_executable(desktop_slow_tumblet desktop_slow_tumblet.cpp)
+target_link_libraries(desktop_slow_tumblet PRIVATE tumblet_startup)
