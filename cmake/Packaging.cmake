@@ -39,11 +39,14 @@ if(TARGET tumblet_datafiles)
     set(copyright ${PROJECT_BINARY_DIR}/packaging/copyright)
     string(SUBSTRING "${TUMBLET_RELEASE_DATE}" 0 4 TUMBLET_RELEASE_YEAR)
     configure_file(packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright-heading @ONLY)
+    # The program carries the font of its windows: its licence follows the program's own.
+    set(font_licence ${PROJECT_SOURCE_DIR}/toolkit/fonts/LICENSE)
     add_custom_command(OUTPUT ${copyright}
         COMMAND ${CMAKE_COMMAND} -DOUTPUT=${copyright}
-                "-DINPUTS=${PROJECT_BINARY_DIR}/packaging/copyright-heading\\;${PROJECT_BINARY_DIR}/app/LICENSE-CONDITIONS"
+                "-DINPUTS=${PROJECT_BINARY_DIR}/packaging/copyright-heading\\;${PROJECT_BINARY_DIR}/app/LICENSE-CONDITIONS\\;${PROJECT_SOURCE_DIR}/packaging/font-heading\\;${font_licence}"
                 -P ${PROJECT_SOURCE_DIR}/packaging/Concatenate.cmake
         DEPENDS ${PROJECT_BINARY_DIR}/packaging/copyright-heading ${PROJECT_BINARY_DIR}/app/LICENSE-CONDITIONS
+                ${PROJECT_SOURCE_DIR}/packaging/font-heading ${font_licence}
                 ${PROJECT_SOURCE_DIR}/packaging/Concatenate.cmake)
     install(FILES ${copyright} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
