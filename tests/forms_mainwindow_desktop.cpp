@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <memory>
+
 class MainWindowDesktopTest : public QObject {
     Q_OBJECT
 
@@ -49,8 +51,8 @@ private:
     }
 
     // What a file manager offers: the addresses, and the same as plain text.
-    static QMimeData* Files(const QList<QUrl>& urls) {
-        auto* data = new QMimeData;
+    static std::unique_ptr<QMimeData> Files(const QList<QUrl>& urls) {
+        auto data = std::make_unique<QMimeData>();
         data->setUrls(urls);
         QStringList text;
         for (const QUrl& url : urls)
@@ -249,7 +251,7 @@ private slots:
         const QString path = folder + QStringLiteral("/letter.txt");
         WriteAll(path, "abc");
         // Dropped anywhere on the window: on a button, which passes it on to the window.
-        const Dropped result = DropOn(Form1->SelectFileButton, Files({QUrl::fromLocalFile(path)}));
+        const Dropped result = DropOn(Form1->SelectFileButton, Files({QUrl::fromLocalFile(path)}).get());
         QVERIFY(result.enterAccepted);
         QVERIFY(result.dropAccepted);
         QCOMPARE(Stage(), QLatin1Char('B'));
@@ -293,7 +295,7 @@ private slots:
             }
         }
         QCOMPARE(Stage(), stage.at(0));
-        QMimeData* data = nullptr;
+        std::unique_ptr<QMimeData> data;
         if (what == QLatin1String("file"))
             data = Files({QUrl::fromLocalFile(other)});
         else if (what == QLatin1String("two files"))
@@ -305,7 +307,7 @@ private slots:
         else if (what == QLatin1String("missing file"))
             data = Files({QUrl::fromLocalFile(PathOf("missing.bin"))});
         else {
-            data = new QMimeData;
+            data = std::make_unique<QMimeData>();
             data->setText(other);
         }
         const std::string sourceBefore = SourceFileName;
@@ -314,11 +316,10 @@ private slots:
         const QString keyBefore = Form1->Key1->Text();
         // On the window itself, and on the first key field, which takes no file as text either.
         for (QWidget* target : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form1->Key1->Editor())}) {
-            const Dropped result = DropOn(target, data);
+            const Dropped result = DropOn(target, data.get());
             QVERIFY(!result.enterAccepted);
             QVERIFY(!result.dropAccepted);
         }
-        delete data;
         QCOMPARE(Stage(), stage.at(0));
         QCOMPARE(SourceFileName, sourceBefore);
         QCOMPARE(Form1->OpenDialog1.FileName, dialogBefore);
@@ -333,9 +334,7 @@ private slots:
         ModalAnswers answers;
         answers.Then([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(HelpForm));
-            QMimeData* data = Files({QUrl::fromLocalFile(path)});
-            result = DropOn(Form1->SelectFileButton, data);
-            delete data;
+            result = DropOn(Form1->SelectFileButton, Files({QUrl::fromLocalFile(path)}).get());
             QTest::keyClick(modal, Qt::Key_Return);
         });
         QCOMPARE(answers.Run([] { Form1->HelpButtonClick(Form1->HelpButton); }), 0);
