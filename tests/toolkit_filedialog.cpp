@@ -183,7 +183,7 @@ private slots:
                                  box->button(QMessageBox::No)->click();
                              }};
         QVERIFY(!save.Execute());
-        QCOMPARE(startName, QStringLiteral("earlier.txt"));
+        QCOMPARE(startName, folder_.filePath(QStringLiteral("earlier.txt")));
         QVERIFY(asked);
         QVERIFY(backInDialog);
     }

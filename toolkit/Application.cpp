@@ -15,7 +15,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     TheApplication = this;
     // No display name: Qt would append it to every window title.
     setApplicationName(QStringLiteral("tumblet"));
-    setDesktopFileName(QStringLiteral("tumblet"));
+    setDesktopFileName(QStringLiteral("io.github.tumblet.Tumblet"));
     // Only Terminate ends the loop; hiding the last visible window (a modal one, say) must not.
     setQuitOnLastWindowClosed(false);
     // The program keeps no settings, but Qt's file dialog saves its own (recent folders, view) on

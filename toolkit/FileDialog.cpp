@@ -63,11 +63,9 @@ bool FileDialog::Execute(QWidget* owner) {
         const QFileInfo last(FileName);
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.absoluteFilePath());
-        // Qt's dialog shows the name within its folder; the open dialog shows the whole path.
-        if (kind_ == Kind::Open) {
-            if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                nameBox->setText(last.absoluteFilePath());
-        }
+        // Qt's dialog shows the name within its folder; ours show the whole path.
+        if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameBox->setText(last.absoluteFilePath());
     }
 
     dialog.ensurePolished();
