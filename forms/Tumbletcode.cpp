@@ -12,8 +12,8 @@
 #include "TumbletLicense.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -54,8 +54,12 @@ RadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bound
 }
 
 // Paths travel through the engine as the bytes the file system uses.
-std::string ToFileSystem(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromFileSystem(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string ToFileSystem(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString FromFileSystem(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 } // namespace
 
@@ -119,7 +123,7 @@ void TForm1::CreateControls() {
     ORLabel = new QLabel(QStringLiteral("OR"), client);
     ORLabel->setGeometry(248, 70, 16, 13);
 
-    QWidget* const tabOrder[] = {SelectFileButton, Key1,         Key2,        Key3,       CopyButton, OverwriteButton,
+    QWidget* const tabOrder[] = {SelectFileButton, Key1,         Key2,       Key3,        CopyButton, OverwriteButton,
                                  OKButton,         CancelButton, HelpButton, AboutButton, CloseButton};
     // The key fields keep their own policy: only a left press on a step button may move the focus
     // into one, which the field handles itself.
@@ -145,7 +149,8 @@ void TForm1::CreateControls() {
                              static_cast<QWidget*>(OKButton), static_cast<QWidget*>(CancelButton)})
         control->setEnabled(false);
 
-    connect(SelectFileButton, &QPushButton::clicked, this, Guarded([this] { SelectFileButtonClick(SelectFileButton); }));
+    connect(SelectFileButton, &QPushButton::clicked, this,
+            Guarded([this] { SelectFileButtonClick(SelectFileButton); }));
     connect(OKButton, &QPushButton::clicked, this, Guarded([this] { OKButtonClick(OKButton); }));
     connect(CancelButton, &QPushButton::clicked, this, Guarded([this] { CancelButtonClick(CancelButton); }));
     connect(HelpButton, &QPushButton::clicked, this, Guarded([this] { HelpButtonClick(HelpButton); }));
@@ -213,11 +218,11 @@ void TForm1::TakeChosenFile() {
     RepaintWindow();
 }
 
-QString TForm1::DroppableFile(const QMimeData* data) const {
+QString TForm1::DroppableFile(const QMimeData* mime) const {
     // Only in the first stage, and never while a modal window is open.
-    if (!SelectFileButton->isEnabled() || QApplication::activeModalWidget() != nullptr || data == nullptr)
+    if (!SelectFileButton->isEnabled() || QApplication::activeModalWidget() != nullptr || mime == nullptr)
         return QString();
-    const QList<QUrl> urls = data->urls();
+    const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return QString();
     const QString path = urls.constFirst().toLocalFile();
@@ -258,7 +263,9 @@ void TForm1::Key1Change(QObject*) {
     Key2->setEnabled(true);
 }
 
-void TForm1::Key2Change(QObject*) { Key3->setEnabled(true); }
+void TForm1::Key2Change(QObject*) {
+    Key3->setEnabled(true);
+}
 
 void TForm1::Key3Change(QObject*) {
     CopyButton->setEnabled(true);
@@ -266,9 +273,13 @@ void TForm1::Key3Change(QObject*) {
     OKButton->setEnabled(true);
 }
 
-void TForm1::Key1Exit(QObject*) { Key2->setEnabled(true); }
+void TForm1::Key1Exit(QObject*) {
+    Key2->setEnabled(true);
+}
 
-void TForm1::Key2Exit(QObject*) { Key3->setEnabled(true); }
+void TForm1::Key2Exit(QObject*) {
+    Key3->setEnabled(true);
+}
 
 void TForm1::Key3Exit(QObject*) {
     CopyButton->setEnabled(true);
@@ -296,7 +307,9 @@ void TForm1::OKButtonClick(QObject*) {
     ResetSession();
 }
 
-void TForm1::CancelButtonClick(QObject*) { ResetSession(); }
+void TForm1::CancelButtonClick(QObject*) {
+    ResetSession();
+}
 
 void TForm1::HelpButtonClick(QObject*) {
     HelpForm->ShowModal();
@@ -308,13 +321,21 @@ void TForm1::AboutButtonClick(QObject*) {
     aboutBox->ShowModal();
 }
 
-void TForm1::SelectFile1Click(QObject* Sender) { SelectFileButtonClick(Sender); }
+void TForm1::SelectFile1Click(QObject* Sender) {
+    SelectFileButtonClick(Sender);
+}
 
-void TForm1::Exit1Click(QObject*) { close(); }
+void TForm1::Exit1Click(QObject*) {
+    close();
+}
 
-void TForm1::Instructions1Click(QObject* Sender) { HelpButtonClick(Sender); }
+void TForm1::Instructions1Click(QObject* Sender) {
+    HelpButtonClick(Sender);
+}
 
-void TForm1::About1Click(QObject* Sender) { AboutButtonClick(Sender); }
+void TForm1::About1Click(QObject* Sender) {
+    AboutButtonClick(Sender);
+}
 
 void TForm1::License1Click(QObject*) {
     LicenseForm->ShowModal();
@@ -388,7 +409,9 @@ void TForm1::ShowDoneNotice() {
                       static_cast<unsigned>(MessageButton::OK));
 }
 
-std::string TForm1::OpenDialogFileName() const { return ToFileSystem(OpenDialog1.FileName); }
+std::string TForm1::OpenDialogFileName() const {
+    return ToFileSystem(OpenDialog1.FileName);
+}
 
 void TForm1::FocusControl(QWidget* control) {
     if (!isActiveWindow())
@@ -396,4 +419,6 @@ void TForm1::FocusControl(QWidget* control) {
     control->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::RepaintWindow() { repaint(); }
+void TForm1::RepaintWindow() {
+    repaint();
+}

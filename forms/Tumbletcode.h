@@ -105,7 +105,7 @@ private:
     // The file that a drag carries, if the window may take it now: exactly one local name of
     // something that exists and is not a folder, while Select File is available and no modal
     // window is open. Empty otherwise.
-    QString DroppableFile(const QMimeData* data) const;
+    QString DroppableFile(const QMimeData* mime) const;
     void CreateControls();
     void CreateMenu();
     void SetUpDialogs();

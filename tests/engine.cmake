@@ -9,7 +9,6 @@ add_executable(engine_tests
     engine_run_progress_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
-target_compile_options(engine_tests PRIVATE -Wall -Wextra)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # The command-line front, run end to end as a separate process.
@@ -17,7 +16,6 @@ gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_tumblet_cli_test.cpp
     cli_tumblet_cli_terminal_test.cpp)
 target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main util)
-target_compile_options(cli_tests PRIVATE ${TUMBLET_WARNINGS})
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
 add_dependencies(cli_tests tumblet-cli)
 gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
@@ -25,7 +23,6 @@ gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 # Many tumblet-cli processes on one folder at once, as other users, and killed midway.
 add_executable(cli_concurrent_tests cli_concurrent_runs_test.cpp)
 target_link_libraries(cli_concurrent_tests PRIVATE tumblet_engine GTest::gtest_main)
-target_compile_options(cli_concurrent_tests PRIVATE -Wall -Wextra)
 target_compile_definitions(cli_concurrent_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
 add_dependencies(cli_concurrent_tests tumblet-cli)
 gtest_discover_tests(cli_concurrent_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

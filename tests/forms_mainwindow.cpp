@@ -77,12 +77,14 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
         TForm1* f = Form1;
-        QTest::newRow("SelectFileButton") << (QWidget*)f->SelectFileButton << QRect(16, 16, 97, 25) << "Select File" << true;
+        QTest::newRow("SelectFileButton")
+            << (QWidget*)f->SelectFileButton << QRect(16, 16, 97, 25) << "Select File" << true;
         QTest::newRow("Key1") << (QWidget*)f->Key1 << QRect(176, 18, 41, 22) << "100" << false;
         QTest::newRow("Key2") << (QWidget*)f->Key2 << QRect(240, 18, 41, 22) << "100" << false;
         QTest::newRow("Key3") << (QWidget*)f->Key3 << QRect(304, 18, 41, 22) << "100" << false;
         QTest::newRow("CopyButton") << (QWidget*)f->CopyButton << QRect(16, 56, 105, 17) << "Copy to New File" << false;
-        QTest::newRow("OverwriteButton") << (QWidget*)f->OverwriteButton << QRect(16, 80, 113, 17) << "Overwrite File" << false;
+        QTest::newRow("OverwriteButton") << (QWidget*)f->OverwriteButton << QRect(16, 80, 113, 17) << "Overwrite File"
+                                         << false;
         QTest::newRow("OKButton") << (QWidget*)f->OKButton << QRect(168, 64, 75, 25) << "OK" << false;
         QTest::newRow("CancelButton") << (QWidget*)f->CancelButton << QRect(272, 64, 75, 25) << "Cancel" << false;
         QTest::newRow("HelpButton") << (QWidget*)f->HelpButton << QRect(32, 115, 97, 25) << "Instructions" << true;
@@ -129,10 +131,10 @@ private slots:
     }
 
     void tabOrderFollowsTheLineOfWork() {
-        const QList<QWidget*> expected = {Form1->SelectFileButton, Form1->Key1,       Form1->Key2,
-                                          Form1->Key3,             Form1->CopyButton, Form1->OverwriteButton,
-                                          Form1->OKButton,         Form1->CancelButton, Form1->HelpButton,
-                                          Form1->AboutButton,      Form1->CloseButton};
+        const QList<QWidget*> expected = {
+            Form1->SelectFileButton, Form1->Key1,     Form1->Key2,         Form1->Key3,       Form1->CopyButton,
+            Form1->OverwriteButton,  Form1->OKButton, Form1->CancelButton, Form1->HelpButton, Form1->AboutButton,
+            Form1->CloseButton};
         QList<QWidget*> chain;
         QWidget* w = Form1->SelectFileButton;
         do {

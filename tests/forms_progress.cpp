@@ -107,10 +107,10 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
         timer_.start();
     }
-    // Runs action once, the first time that condition holds for the shown progress window.
-    void When(std::function<bool(TProgressWindow*)> condition, std::function<void(TProgressWindow*)> action) {
+    // Runs then once, the first time that condition holds for the shown progress window.
+    void When(std::function<bool(TProgressWindow*)> condition, std::function<void(TProgressWindow*)> then) {
         condition_ = std::move(condition);
-        action_ = std::move(action);
+        action_ = std::move(then);
     }
 
     QList<Sample> samples;

@@ -118,9 +118,9 @@ private slots:
         QPushButton button(QStringLiteral("abort"));
         int runs = 0;
         connect(&button, &QPushButton::clicked, Guarded([&runs] {
-                    ++runs;
-                    throw Abort();
-                }));
+            ++runs;
+            throw Abort();
+        }));
         button.show();
         BoxSeen seen;
         ModalAnswers answers{Note(&seen)};

@@ -98,8 +98,7 @@ private slots:
         QTest::addColumn<QList<quint32>>("motifHints"); // flags, functions, decorations, input mode, status
         QTest::addColumn<bool>("icon");
         // Functions: move 4, minimize 8, close 32. Decorations: border 2, title 8, menu 16, minimize 32.
-        QTest::newRow("single") << BorderStyle::Single << QList<quint32>{3, 4 | 8 | 32, 2 | 8 | 16 | 32, 0, 0}
-                                << true;
+        QTest::newRow("single") << BorderStyle::Single << QList<quint32>{3, 4 | 8 | 32, 2 | 8 | 16 | 32, 0, 0} << true;
         QTest::newRow("dialog") << BorderStyle::Dialog << QList<quint32>{3, 4 | 32, 2 | 8 | 16, 0, 0} << false;
         QTest::newRow("dialog without buttons")
             << BorderStyle::DialogNoButtons << QList<quint32>{3, 4, 2 | 8, 0, 0} << false;

@@ -9,7 +9,9 @@ RadioButton::RadioButton(const QString& caption, QWidget* parent) : QRadioButton
     connect(this, &QAbstractButton::toggled, this, &RadioButton::Toggled);
 }
 
-void RadioButton::nextCheckState() { setChecked(true); }
+void RadioButton::nextCheckState() {
+    setChecked(true);
+}
 
 void RadioButton::Toggled(bool checked) {
     if (!checked)
