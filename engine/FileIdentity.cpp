@@ -1,5 +1,8 @@
 #include "FileIdentity.h"
 
+// The Windows versions are in FileIdentityWindows.cpp.
+#ifndef _WIN32
+
 #include <sys/stat.h>
 
 namespace {
@@ -30,3 +33,5 @@ std::optional<FileIdentity> FileIdentity::OfLink(const std::string& name) {
         return std::nullopt;
     return FromStat(info);
 }
+
+#endif

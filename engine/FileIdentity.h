@@ -1,20 +1,31 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
 // Which file a name or an open stream reaches: two names are the same file when they reach the
-// same inode, whatever their text (links, "./name", "dir/../name").
+// same inode, whatever their text (links, "./name", "dir/../name"). On Windows the volume's serial
+// number and the file's index take the place of device and inode.
 struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
+#ifdef _WIN32
+    using Device = std::uint32_t;
+    using Number = std::uint64_t;
+#else
+    using Device = dev_t;
+    using Number = ino_t;
+#endif
+    Device device = 0;
+    Number inode = 0;
     bool regular = false;
     bool folder = false;
     mode_t permissions = 0; // the permission bits, 07777
     off_t size = 0;         // as the file was when its identity was taken
 
-    bool SameFileAs(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+    bool SameFileAs(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
 
     static std::optional<FileIdentity> OfDescriptor(int fd);
     // Follows symbolic links; nothing when the name reaches no file.

@@ -1,8 +1,10 @@
 #include "FileIo.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -10,6 +12,9 @@ FileIo systemCalls;
 FileIo* current = &systemCalls;
 
 } // namespace
+
+// The Windows versions of the calls are in FileIoWindows.cpp.
+#ifndef _WIN32
 
 int FileIo::Open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
@@ -50,6 +55,17 @@ int FileIo::SyncRange(int fd, off_t offset, off_t length) {
 int FileIo::Truncate(int fd, off_t length) {
     return ::ftruncate(fd, length);
 }
+
+off_t FileIo::Seek(int fd, off_t offset, int whence) {
+    return ::lseek(fd, offset, whence);
+}
+
+int FileIo::MakeBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : -1;
+}
+
+#endif
 
 FileIo& FileIo::Current() {
     return *current;

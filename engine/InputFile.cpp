@@ -6,9 +6,28 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
+namespace {
+
+std::uint8_t* AllocatePages(std::size_t size) {
+#ifdef _WIN32
+    return static_cast<std::uint8_t*>(::_aligned_malloc(size, 4096));
+#else
+    return static_cast<std::uint8_t*>(std::aligned_alloc(4096, size));
+#endif
+}
+
+} // namespace
 
 void InputFile::FreeBuffer::operator()(std::uint8_t* p) const {
+#ifdef _WIN32
+    ::_aligned_free(p);
+#else
     std::free(p);
+#endif
 }
 
 InputFile::~InputFile() {
@@ -28,8 +47,7 @@ bool InputFile::Open(const std::string& name, bool followLinks) {
         return false;
     }
     const auto identity = FileIdentity::OfDescriptor(fd);
-    const int fileFlags = ::fcntl(fd, F_GETFL);
-    if (!identity || !identity->regular || fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+    if (!identity || !identity->regular || FileIo::Current().MakeBlocking(fd) != 0) {
         error_ = !identity || identity->regular ? errno : identity->folder ? EISDIR : kNotRegularFile;
         FileIo::Current().Close(fd);
         return false;
@@ -38,7 +56,7 @@ bool InputFile::Open(const std::string& name, bool followLinks) {
     identity_ = *identity;
     // Page-aligned: the kernel copies into an unaligned buffer at less than half the speed.
     if (!buffer_)
-        buffer_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(4096, kBufferSize)));
+        buffer_.reset(AllocatePages(kBufferSize));
     if (!buffer_) {
         error_ = ENOMEM;
         Close();

@@ -4,23 +4,26 @@
 #include "SystemError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#ifndef EDQUOT
+#define EDQUOT ENOSPC // Windows: a full quota is reported as a full disk
+#endif
 
 namespace {
 
 // Writes to a FIFO or device block as usual once it is open.
 bool ClearNonBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    return FileIo::Current().MakeBlocking(fd) == 0;
 }
 
 // Truncates only a file that has contents: on ext4 a truncation to zero makes the close start
 // writing the whole new contents back at once, which would slow down every new file.
 bool Empty(int fd) {
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    return size == 0 || (size > 0 && ::lseek(fd, 0, SEEK_SET) == 0 && FileIo::Current().Truncate(fd, 0) == 0);
+    const off_t size = FileIo::Current().Seek(fd, 0, SEEK_END);
+    return size == 0 ||
+           (size > 0 && FileIo::Current().Seek(fd, 0, SEEK_SET) == 0 && FileIo::Current().Truncate(fd, 0) == 0);
 }
 
 } // namespace

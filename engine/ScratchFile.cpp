@@ -1,20 +1,14 @@
 #include "ScratchFile.h"
 
 #include "FileIo.h"
+#include "PathNames.h"
 
 #include <cerrno>
-#include <climits>
-#include <unistd.h>
 
 namespace {
 
 std::string NameNumber(const std::string& baseName, int number) {
     return number == 1 ? baseName : baseName + " (" + std::to_string(number) + ")";
-}
-
-std::string CurrentFolder() {
-    char folder[PATH_MAX];
-    return ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
 }
 
 } // namespace
@@ -31,7 +25,7 @@ bool ScratchFile::Create(const std::string& baseName) {
         }
         name_ = name;
         const std::string folder = CurrentFolder();
-        fullPath_ = folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
+        fullPath_ = folder.empty() ? name : PathInFolder(folder, name);
         return true;
     }
     error_ = EEXIST;

@@ -7,3 +7,14 @@
 constexpr int kNotRegularFile = -1;
 
 std::string ReasonText(int error);
+
+#ifdef _WIN32
+// Sets errno to the POSIX value nearest to a Windows error code, which the runs test, and keeps
+// the code, so that ReasonText of that errno value gives the system's own words for it.
+void SetErrnoFromWindows(unsigned long code);
+// Forgets the code kept by SetErrnoFromWindows: called as each system call begins, so that an
+// errno value that the program sets itself later is not taken for the system's.
+void ForgetWindowsError();
+// The system's text for a Windows error code, without the closing full stop.
+std::string WindowsReasonText(unsigned long code);
+#endif

@@ -5,12 +5,9 @@
 #include "InputFile.h"
 #include "KeystreamCipher.h"
 #include "OutputFile.h"
+#include "PathNames.h"
 #include "ScratchFile.h"
 #include "SystemError.h"
-
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
 
 std::string SourceFileName;
 std::string TargetFileName;
@@ -37,12 +34,12 @@ void RemoveIncompleteFile(const std::string& name, const FileIdentity& written) 
     if (!written.regular)
         return;
     // Through a symbolic link the data went to the file that the link names.
-    char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved) == nullptr)
+    const std::optional<std::string> resolved = ResolvedPath(name);
+    if (!resolved)
         return;
-    const auto atName = FileIdentity::OfLink(resolved);
+    const auto atName = FileIdentity::OfLink(*resolved);
     if (atName && atName->SameFileAs(written))
-        FileIo::Current().Remove(resolved);
+        FileIo::Current().Remove(resolved->c_str());
 }
 
 // Asks for the new file's name until one can be opened that is not the source. False when the run
@@ -80,10 +77,7 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
 
 // The folder that holds the file that name reaches.
 std::string FolderOf(const std::string& name) {
-    char resolved[PATH_MAX];
-    const std::string path = ::realpath(name.c_str(), resolved) != nullptr ? resolved : name;
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return FolderOfPath(ResolvedPath(name).value_or(name));
 }
 
 // A file reserved at the source's size and then written shorter (the source shrank while it was

@@ -11,6 +11,10 @@ add_executable(engine_tests
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
+if(NOT TARGET tumblet-cli)
+    return()
+endif()
+
 # The command-line front, run end to end as a separate process.
 # The command-line front: its parts one by one, then the program run end to end as a separate process.
 add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_tumblet_cli_test.cpp

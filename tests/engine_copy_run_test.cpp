@@ -1,15 +1,21 @@
 #include "TransformFile.h"
 
+#include "SystemError.h"
+
 #include "engine_faulty_file_io.h"
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
+#include "engine_test_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -20,11 +26,6 @@ const DialogButtons kOk = ButtonSet(DialogButton::OK);
 const DialogButtons kCancelOnly = ButtonSet(DialogButton::Cancel);
 const DialogButtons kRetryCancel = DialogButton::Retry | DialogButton::Cancel;
 const std::string kDifferentName = "Specify a Different Name for New File";
-
-bool Exists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0;
-}
 
 class CopyRun : public ::testing::Test {
 protected:
@@ -97,6 +98,38 @@ TEST_F(CopyRun, SameNameAsTextIsRefusedWithRetryAndCancel) {
     EXPECT_EQ(ui.doneNotices, 0);
 }
 
+// Names are UTF-8 inside the program whatever the system uses itself; they reach the disk
+// unchanged, in both modes, and so does the scratch file's folder in the message that names it.
+TEST_F(CopyRun, NamesOutsideAsciiReachTheDiskUnchanged) {
+    const std::string subfolder = "R\xC3\xA9sum\xC3\xA9s \xE6\x97\xA5\xE8\xA8\x98";
+    const std::string name = "L\xC3\xA9"
+                             "a \xE2\x80\x94 \xC3\x9C"
+                             "ber.txt";
+    const std::string locked = "\xCE\xA9mega.bin";
+    std::filesystem::create_directory(std::filesystem::u8path(folder / subfolder));
+    const std::string file = folder / (subfolder + "/" + name);
+    WriteBytes(file, data);
+    ui.newFileNames = {folder / (subfolder + "/" + locked)};
+    TransformFile(file, kKey, TransformMode::CopyToNewFile, ui);
+    EXPECT_EQ(ui.doneNotices, 1);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder / subfolder)))
+        names.push_back(entry.path().filename().u8string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{name, locked}));
+    EXPECT_EQ(ReadBytes(folder / (subfolder + "/" + locked)), Locked(data, kKey));
+
+    std::filesystem::current_path(std::filesystem::u8path(folder / subfolder));
+    FaultyFileIo io;
+    io.Fail(Call::OpenForWriting, file); // the result stays in the scratch file, which is named
+    ui.openDialogFileName = file;
+    TransformFile(file, kKey, TransformMode::OverwriteFile, ui);
+    const std::string scratch =
+        (folder.Path() / std::filesystem::u8path(subfolder) / std::filesystem::u8path(TemporaryFileName)).u8string();
+    EXPECT_EQ(ui.OnlyDialog().message, "File Error - Process Aborted\nThe complete result is kept in: " + scratch);
+    EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+}
+
 // Other names for the source file: each would empty the source before it is read.
 struct OtherName {
     const char* name;
@@ -111,6 +144,8 @@ class CopyRunSameFile : public CopyRun, public ::testing::WithParamInterface<Oth
 
 TEST_P(CopyRunSameFile, IsRefusedLikeTheSameName) {
     const std::string name = GetParam().make(folder, source);
+    if (name.empty())
+        GTEST_SKIP() << kNoSymbolicLinks;
     Run(name);
     EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
     EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
@@ -121,12 +156,19 @@ TEST_P(CopyRunSameFile, IsRefusedLikeTheSameName) {
 INSTANTIATE_TEST_SUITE_P(Names, CopyRunSameFile,
                          ::testing::Values(OtherName{"SymbolicLink",
                                                      [](const TempFolder& f, const std::string& s) {
-                                                         ::symlink(s.c_str(), (f / "link").c_str());
+                                                         // Empty where the system makes no links.
+                                                         const bool made = MakeSymbolicLink(s, f / "link");
+#ifdef _WIN32
+                                                         if (!made)
+                                                             return std::string();
+#else
+                                                         (void)made;
+#endif
                                                          return f / "link";
                                                      }},
                                            OtherName{"HardLink",
                                                      [](const TempFolder& f, const std::string& s) {
-                                                         ::link(s.c_str(), (f / "hard").c_str());
+                                                         MakeHardLink(s, f / "hard");
                                                          return f / "hard";
                                                      }},
                                            OtherName{"DotSlash", [](const TempFolder&,
@@ -137,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Names, CopyRunSameFile,
                                                      }}));
 
 TEST_F(CopyRun, RetryAfterTheSameNameAsksAgainAndStartsFromTheFirstMask) {
-    ::symlink(source.c_str(), (folder / "link").c_str());
+    TUMBLET_REQUIRE_SYMBOLIC_LINK(source, folder / "link");
     ui.answers = {DialogButton::Retry, DialogButton::Retry};
     Run({source, folder / "link", target});
     EXPECT_EQ(ui.saveDialogs, 3);
@@ -155,6 +197,9 @@ TEST_F(CopyRun, CancelAfterTheSameNameWritesNothing) {
 
 // A new file is no more readable than its source; a file that the user chose to replace keeps its own mode.
 TEST_F(CopyRun, NewFileTakesTheSourcesPermissionBitsLessTheUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no permission bits";
+#else
     const mode_t umask = ::umask(022);
     for (const mode_t mode : {0600, 0640, 0644, 0755, 0666}) {
         ::chmod(source.c_str(), mode);
@@ -165,9 +210,13 @@ TEST_F(CopyRun, NewFileTakesTheSourcesPermissionBitsLessTheUmask) {
         EXPECT_EQ(info.st_mode & 07777, mode & 0644) << std::oct << mode;
     }
     ::umask(umask);
+#endif
 }
 
 TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no permission bits";
+#else
     ::chmod(source.c_str(), 0600);
     WriteBytes(target, {1});
     ::chmod(target.c_str(), 0664);
@@ -176,6 +225,7 @@ TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
     EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+#endif
 }
 
 // Names where no file can be opened for writing.
@@ -195,6 +245,9 @@ TEST_P(CopyRunUnwritableTarget, ShowsCannotWriteAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, CopyRunUnwritableTarget, ::testing::Values("folder", "missing/new.bin"));
 
 TEST_F(CopyRun, FullDiskShowsCannotWriteAndKeepsTheDevice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#else
     const std::string full = folder / "full";
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     Run(full);
@@ -202,6 +255,7 @@ TEST_F(CopyRun, FullDiskShowsCannotWriteAndKeepsTheDevice) {
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_TRUE(Exists(full));
     EXPECT_EQ(ui.doneNotices, 0);
+#endif
 }
 
 // Failures the system gives only on a bad disk, injected under the streams.
@@ -257,7 +311,7 @@ TEST_F(CopyRun, ClosesBothStreamsAfterAFailedWrite) {
 struct UnopenableSource {
     const char* name;
     std::function<std::string(const TempFolder&)> make;
-    const char* reason;
+    std::string reason;
 };
 
 void PrintTo(const UnopenableSource& c, std::ostream* os) {
@@ -284,13 +338,21 @@ TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, RunUnopenableSource,
     ::testing::Combine(::testing::Values(UnopenableSource{"Missing", [](const TempFolder& f) { return f / "missing"; },
+#ifdef _WIN32
+                                                          WindowsReasonText(ERROR_FILE_NOT_FOUND)},
+#else
                                                           "No such file or directory"},
+#endif
                                          UnopenableSource{"Folder",
                                                           [](const TempFolder& f) {
                                                               std::filesystem::create_directory(f.Path() / "dir");
                                                               return f / "dir";
                                                           },
                                                           "Is a directory"},
+#ifdef _WIN32
+                                         UnopenableSource{"NulDevice", [](const TempFolder&) { return "NUL"; },
+                                                          "Not a regular file"}),
+#else
                                          UnopenableSource{"Fifo",
                                                           [](const TempFolder& f) {
                                                               ::mkfifo((f / "fifo").c_str(), 0600);
@@ -304,6 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                               return f / "zero";
                                                           },
                                                           "Not a regular file"}),
+#endif
                        ::testing::Values(TransformMode::CopyToNewFile, TransformMode::OverwriteFile)));
 
 } // namespace

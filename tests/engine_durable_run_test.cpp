@@ -6,12 +6,15 @@
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
+#include "engine_test_system.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,11 +22,6 @@ using Call = FaultyFileIo::Call;
 
 const KeyTriple kKey{250, 500, 750};
 const std::string kAborted = "File Error - Process Aborted";
-
-bool Exists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0;
-}
 
 class DurableRun : public ::testing::Test {
 protected:
@@ -75,6 +73,16 @@ TEST_F(DurableRun, CopyRunThatCannotFlushReportsAWriteFailureAndRemovesTheFile) 
 }
 
 TEST_F(DurableRun, CopyRunToADeviceFlushesNothing) {
+#ifdef _WIN32
+    // Windows' null device has no path on a disk: no flush, reservation or write-back at all.
+    ui.newFileNames = {"NUL"};
+    FaultyFileIo io;
+    Run(TransformMode::CopyToNewFile);
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(io.Count(Call::Sync), 0);
+    EXPECT_EQ(io.Count(Call::Allocate), 0);
+    EXPECT_EQ(io.Count(Call::SyncRange), 0);
+#else
     const std::string null = folder / "null";
     ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     ui.newFileNames = {null};
@@ -84,6 +92,7 @@ TEST_F(DurableRun, CopyRunToADeviceFlushesNothing) {
     EXPECT_EQ(io.IndexOf(Call::Sync, "/dev/null"), -1);
     EXPECT_EQ(io.IndexOf(Call::Allocate, "/dev/null"), -1);
     EXPECT_EQ(io.IndexOf(Call::SyncRange, "/dev/null"), -1);
+#endif
 }
 
 TEST_F(DurableRun, OverwriteFlushesTheScratchFileAndItsFolderBeforeTouchingTheFile) {
@@ -153,7 +162,12 @@ public:
         const ssize_t count = FaultyFileIo::Read(fd, buffer, size);
         if (!shrunk_ && log.back().path == source) {
             shrunk_ = true;
+#ifdef _WIN32
+            std::error_code ignored;
+            std::filesystem::resize_file(std::filesystem::u8path(source), 1024 * 1024, ignored);
+#else
             (void)!::truncate(source.c_str(), 1024 * 1024);
+#endif
         }
         return count;
     }
@@ -171,10 +185,13 @@ TEST_F(DurableRun, SourceThatShrinksGivesAnOutputCutToWhatWasWritten) {
         const std::string& output = mode == TransformMode::CopyToNewFile ? newFile : selected;
         const Bytes first(data.begin(), data.begin() + 1024 * 1024);
         EXPECT_EQ(ReadBytes(output), Locked(first, kKey));
+#ifndef _WIN32
+        // Windows shows no allocated size beside the length.
         struct stat info {};
         ASSERT_EQ(::stat(output.c_str(), &info), 0);
         // No reservation for the lost 19 MiB stays behind.
         EXPECT_LT(info.st_blocks * 512, 4 * 1024 * 1024);
+#endif
     }
     EXPECT_FALSE(Exists(scratch));
 }
@@ -185,12 +202,32 @@ public:
     int failure = EXDEV;
     ssize_t CopyRange(int in, int out, std::size_t size) override {
         if (calls_++ == 0)
-            return FaultyFileIo::CopyRange(in, out, std::min<std::size_t>(size, 3 * 1024 * 1024 + 1));
+            return FirstCopy(in, out, std::min<std::size_t>(size, 3 * 1024 * 1024 + 1));
         errno = failure;
         return failure == 0 ? 0 : -1;
     }
 
 private:
+#ifdef _WIN32
+    // Windows copies nothing inside the system: the first step is done here, as the system would,
+    // reading and writing at both file positions.
+    ssize_t FirstCopy(int in, int out, std::size_t size) {
+        log.push_back({Call::CopyRange, PathOfDescriptor(out)});
+        std::vector<std::uint8_t> buffer(size);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t count = FileIo::Read(in, buffer.data() + done, size - done);
+            if (count <= 0)
+                return -1;
+            done += static_cast<std::size_t>(count);
+        }
+        return FileIo::Write(out, buffer.data(), size);
+    }
+#else
+    ssize_t FirstCopy(int in, int out, std::size_t size) {
+        return FaultyFileIo::CopyRange(in, out, size);
+    }
+#endif
     int calls_ = 0;
 };
 

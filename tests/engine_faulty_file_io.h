@@ -2,11 +2,12 @@
 
 #include "FileIo.h"
 
+#include "engine_test_system.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // The system calls with failures on demand, for the faults that the system gives only on a bad
@@ -100,12 +101,10 @@ private:
 
     static std::string Canonical(const std::string& path) {
         std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored).string();
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(std::filesystem::u8path(path)), ignored)
+            .u8string();
     }
-    static std::string PathOf(int fd) {
-        std::error_code ignored;
-        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).string();
-    }
+    static std::string PathOf(int fd) { return PathOfDescriptor(fd); }
     bool Fails(Call call, const std::string& path) {
         log.push_back({call, path});
         for (const Rule& rule : rules_)

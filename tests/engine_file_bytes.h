@@ -4,6 +4,7 @@
 #include "KeystreamCipher.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -13,12 +14,13 @@
 using Bytes = std::vector<std::uint8_t>;
 
 inline void WriteBytes(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    // UTF-8 names, as the engine takes them, on every system.
+    std::ofstream out(std::filesystem::u8path(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Bytes ReadBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -4,12 +4,15 @@
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
+#include "engine_test_system.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -21,8 +24,7 @@ public:
     ~CountingWrites() override { FileIo::Install(previous_); }
 
     ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-        std::error_code ignored;
-        if (std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored) != path_)
+        if (PathOfDescriptor(fd) != path_)
             return FileIo::Write(fd, buffer, size);
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
         last.insert(last.end(), bytes, bytes + size);
@@ -47,12 +49,22 @@ TEST(LargeFile, CopyRunTransformsAFileLargerThan4GiBToItsLastByte) {
     const Bytes tail{1, 2, 3, 4, 5, 6, 7};
     const std::string source = folder / "big";
     {
+#ifdef _WIN32
+        // Only the tail is written; under Wine the file is sparse as on Linux.
+        const int fd = FileIo::Current().Open(source.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(FileIo::Current().Seek(fd, size - static_cast<off_t>(tail.size()), SEEK_SET),
+                  size - static_cast<off_t>(tail.size()));
+        ASSERT_EQ(FileIo::Current().Write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+        FileIo::Current().Close(fd);
+#else
         // Sparse: only the tail takes up space.
         const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())),
                   static_cast<ssize_t>(tail.size()));
         ::close(fd);
+#endif
     }
     ScriptedUi ui;
     ui.newFileNames = {folder / "big.locked"};

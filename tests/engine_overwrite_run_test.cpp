@@ -6,13 +6,16 @@
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
+#include "engine_test_system.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,11 +25,6 @@ const KeyTriple kKey{999, 10, 523};
 const DialogButtons kOk = ButtonSet(DialogButton::OK);
 const std::string kTemporaryError = "Error Writing to Temporary File";
 const std::string kAborted = "File Error - Process Aborted";
-
-bool Exists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0;
-}
 
 class OverwriteRun : public ::testing::Test {
 protected:
@@ -168,6 +166,8 @@ class OverwriteRunScratchObstacle : public OverwriteRun, public ::testing::WithP
 TEST_P(OverwriteRunScratchObstacle, IsLeftAloneAndTheRunSucceedsUnderTheNextName) {
     WriteBytes(folder / "other", {7, 7, 7});
     GetParam().make(folder);
+    if (IsSkipped())
+        return;
     const NameState before = StateOf(scratch);
     Run();
     EXPECT_TRUE(ui.dialogs.empty());
@@ -181,26 +181,48 @@ TEST_P(OverwriteRunScratchObstacle, IsLeftAloneAndTheRunSucceedsUnderTheNextName
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, OverwriteRunScratchObstacle,
-    ::testing::Values(
-        ScratchObstacle{"FolderOfThatName",
-                        [](const TempFolder& f) { std::filesystem::create_directory(f / TemporaryFileName); }},
-        ScratchObstacle{"HardLinkToAnotherFile",
-                        [](const TempFolder& f) { ::link((f / "other").c_str(), (f / TemporaryFileName).c_str()); }},
-        ScratchObstacle{"LinkToAnotherFile",
-                        [](const TempFolder& f) { ::symlink((f / "other").c_str(), (f / TemporaryFileName).c_str()); }},
-        ScratchObstacle{
-            "LinkToNowhere",
-            [](const TempFolder& f) { ::symlink((f / "elsewhere").c_str(), (f / TemporaryFileName).c_str()); }},
-        ScratchObstacle{"FifoOfThatName", [](const TempFolder& f) { ::mkfifo((f / TemporaryFileName).c_str(), 0600); }},
-        ScratchObstacle{"AnotherUsersOpenFile", [](const TempFolder& f) {
+    ::testing::Values(ScratchObstacle{"FolderOfThatName",
+                                      [](const TempFolder& f) {
+                                          std::filesystem::create_directory(f / TemporaryFileName);
+                                      }},
+                      ScratchObstacle{"HardLinkToAnotherFile",
+                                      [](const TempFolder& f) { MakeHardLink(f / "other", f / TemporaryFileName); }},
+                      ScratchObstacle{"LinkToAnotherFile",
+                                      [](const TempFolder& f) {
+                                          if (!MakeSymbolicLink(f / "other", f / TemporaryFileName))
+                                              TUMBLET_SKIP_ON_WINDOWS(kNoSymbolicLinks);
+                                      }},
+                      ScratchObstacle{"LinkToNowhere",
+                                      [](const TempFolder& f) {
+                                          if (!MakeSymbolicLink(f / "elsewhere", f / TemporaryFileName))
+                                              TUMBLET_SKIP_ON_WINDOWS(kNoSymbolicLinks);
+                                      }},
+                      ScratchObstacle{"FifoOfThatName",
+                                      [](const TempFolder& f) {
+#ifdef _WIN32
+                                          (void)f;
+                                          GTEST_SKIP() << "Windows has no FIFOs in folders";
+#else
+                            ::mkfifo((f / TemporaryFileName).c_str(), 0600);
+#endif
+                                      }},
+                      ScratchObstacle{"AnotherUsersOpenFile", [](const TempFolder& f) {
+#ifdef _WIN32
+                                          (void)f;
+                                          GTEST_SKIP() << "Wine runs every program as one user; needs a real Windows";
+#else
                             const std::string name = f / TemporaryFileName;
                             WriteBytes(name, {5, 5});
                             ::chmod(name.c_str(), 0666);
                             if (::chown(name.c_str(), 54321, 54321) != 0)
                                 GTEST_SKIP() << "cannot give a file to another user here";
-                        }}));
+#endif
+                                      }}));
 
 TEST_F(OverwriteRun, CurrentFolderThatIsGoneGivesTheTemporaryFileErrorAndChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not remove a folder that is a process's current directory";
+#else
     std::filesystem::create_directory(folder / "gone");
     std::filesystem::current_path(folder / "gone");
     std::filesystem::remove(folder / "gone");
@@ -210,6 +232,7 @@ TEST_F(OverwriteRun, CurrentFolderThatIsGoneGivesTheTemporaryFileErrorAndChanges
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No such file or directory");
     EXPECT_EQ(ReadBytes(selected), data);
     EXPECT_EQ(ui.doneNotices, 0);
+#endif
 }
 
 TEST_F(OverwriteRun, SelectedFileAtTheScratchNameIsRewrittenThroughAnotherScratchFile) {
@@ -222,7 +245,7 @@ TEST_F(OverwriteRun, SelectedFileAtTheScratchNameIsRewrittenThroughAnotherScratc
 }
 
 TEST_F(OverwriteRun, HardLinkOfTheSelectedFileAtTheScratchNameShowsTheResultToo) {
-    ::link(selected.c_str(), scratch.c_str());
+    ASSERT_TRUE(MakeHardLink(selected, scratch));
     Run();
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
@@ -230,7 +253,24 @@ TEST_F(OverwriteRun, HardLinkOfTheSelectedFileAtTheScratchNameShowsTheResultToo)
     EXPECT_FALSE(Exists(scratch + " (2)"));
 }
 
+// The same on every system: the file itself is rewritten, so every other name of it shows the result.
+TEST_F(OverwriteRun, KeepsTheFileItselfAndItsOtherNames) {
+    ASSERT_TRUE(MakeHardLink(selected, folder / "second link"));
+    const auto before = FileIdentity::OfName(selected);
+    ASSERT_TRUE(before.has_value());
+    Run();
+    const auto after = FileIdentity::OfName(selected);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_TRUE(after->SameFileAs(*before));
+    EXPECT_TRUE(FileIdentity::OfName(folder / "second link")->SameFileAs(*before));
+    EXPECT_EQ(ReadBytes(folder / "second link"), Locked(data, kKey));
+    EXPECT_EQ(ui.doneNotices, 1);
+}
+
 TEST_F(OverwriteRun, KeepsTheFilesInodeModeOwnerAndOtherLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no mode, numeric owner or extended attributes of this kind";
+#else
     ::chmod(selected.c_str(), 0640);
     ASSERT_EQ(::chown(selected.c_str(), 54321, 54322), 0);
     ::link(selected.c_str(), (folder / "second link").c_str());
@@ -251,6 +291,7 @@ TEST_F(OverwriteRun, KeepsTheFilesInodeModeOwnerAndOtherLinks) {
         EXPECT_EQ(::getxattr(selected.c_str(), "user.tumblet", value, sizeof value), 4);
         EXPECT_STREQ(value, "kept");
     }
+#endif
 }
 
 TEST_F(OverwriteRun, DeletesTheScratchNameOnlyWhileItIsStillTheRunsOwnFile) {
@@ -275,12 +316,16 @@ TEST_F(OverwriteRun, DeletesTheScratchNameOnlyWhileItIsStillTheRunsOwnFile) {
 }
 
 TEST_F(OverwriteRun, ScratchFileIsReadableByItsOwnerOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no permission bits";
+#else
     FaultyFileIo io;
     io.Fail(Call::OpenForWriting, selected); // keeps the scratch file for inspection
     Run();
     struct stat info {};
     ASSERT_EQ(::stat(scratch.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+#endif
 }
 
 // Failures of the first pass: the scratch file is incomplete, so it goes, and the file stays.

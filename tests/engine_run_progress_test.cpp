@@ -3,6 +3,7 @@
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
+#include "engine_test_system.h"
 
 #include "FileIo.h"
 
@@ -18,11 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const KeyTriple kKey{321, 654, 987};
-
-bool Exists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0;
-}
 
 // A disk slow enough that a pass over a few blocks lasts longer than the reporting interval.
 class SlowDisk : public FileIo {

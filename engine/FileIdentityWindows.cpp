@@ -1,0 +1,70 @@
+#include "FileIdentity.h"
+
+#include "FileIo.h"
+#include "SystemError.h"
+#include "WindowsText.h"
+
+#include <cerrno>
+#include <windows.h>
+
+namespace {
+
+// Permission bits mean nothing on Windows; the read-only attribute is shown as the missing write bits.
+std::optional<FileIdentity> OfHandle(HANDLE handle) {
+    ForgetWindowsError();
+    // Pipes, consoles and devices such as NUL are no files on a disk and have no index.
+    ::SetLastError(NO_ERROR);
+    const DWORD type = ::GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
+        SetErrnoFromWindows(::GetLastError());
+        return std::nullopt;
+    }
+    if (type != FILE_TYPE_DISK)
+        return FileIdentity{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) {
+        SetErrnoFromWindows(::GetLastError());
+        return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = (FileIdentity::Number{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity.regular = !identity.folder;
+    identity.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    identity.size = static_cast<off_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    return identity;
+}
+
+std::optional<FileIdentity> OfPath(const std::string& name, DWORD flags) {
+    // No access asked for: the attributes can be read even where the contents cannot.
+    const HANDLE handle =
+        ::CreateFileW(WideFromUtf8(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrnoFromWindows(::GetLastError());
+        return std::nullopt;
+    }
+    const std::optional<FileIdentity> identity = OfHandle(handle);
+    ::CloseHandle(handle);
+    return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> FileIdentity::OfDescriptor(int fd) {
+    const HANDLE handle = static_cast<HANDLE>(FileIo::SystemHandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return std::nullopt;
+    }
+    return OfHandle(handle);
+}
+
+std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
+    return OfPath(name, 0);
+}
+
+std::optional<FileIdentity> FileIdentity::OfLink(const std::string& name) {
+    return OfPath(name, FILE_FLAG_OPEN_REPARSE_POINT);
+}

@@ -1,0 +1,229 @@
+// FileIo over the Windows API. No file is locked against other programs: every handle shares
+// reading, writing and deletion. Failures set errno through SetErrnoFromWindows.
+#include "FileIo.h"
+
+#include "PathNames.h"
+#include "SystemError.h"
+#include "WindowsText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+struct OpenHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool folder = false;
+};
+
+// Descriptors are indexes into this table; a closed one is given out again.
+std::mutex tableLock;
+std::vector<OpenHandle> table;
+
+int AddHandle(HANDLE handle, bool folder) {
+    std::lock_guard<std::mutex> lock(tableLock);
+    for (std::size_t fd = 0; fd < table.size(); ++fd)
+        if (table[fd].handle == INVALID_HANDLE_VALUE) {
+            table[fd] = {handle, folder};
+            return static_cast<int>(fd);
+        }
+    table.push_back({handle, folder});
+    return static_cast<int>(table.size() - 1);
+}
+
+OpenHandle Lookup(int fd) {
+    ForgetWindowsError();
+    std::lock_guard<std::mutex> lock(tableLock);
+    if (fd < 0 || static_cast<std::size_t>(fd) >= table.size())
+        return {};
+    return table[static_cast<std::size_t>(fd)];
+}
+
+// The handle of fd, or INVALID_HANDLE_VALUE with errno set to EBADF.
+HANDLE HandleOf(int fd) {
+    const HANDLE handle = Lookup(fd).handle;
+    if (handle == INVALID_HANDLE_VALUE)
+        errno = EBADF;
+    return handle;
+}
+
+int Failed() {
+    SetErrnoFromWindows(::GetLastError());
+    return -1;
+}
+
+bool IsFolder(const std::wstring& name) {
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+} // namespace
+
+int FileIo::Open(const char* path, int flags, mode_t) {
+    ForgetWindowsError();
+    const std::wstring name = WideFromUtf8(path);
+    const int access = flags & O_ACCMODE;
+    DWORD desired = access == O_RDONLY   ? GENERIC_READ
+                    : access == O_WRONLY ? GENERIC_WRITE
+                                         : GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) != 0)
+        disposition = (flags & O_EXCL) != 0 ? CREATE_NEW : (flags & O_TRUNC) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+    else if ((flags & O_TRUNC) != 0)
+        disposition = TRUNCATE_EXISTING;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if ((flags & O_NOFOLLOW) != 0)
+        attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+    const bool folder = (flags & O_DIRECTORY) != 0;
+    if (folder) {
+        attributes |= FILE_FLAG_BACKUP_SEMANTICS; // the only way to open a folder
+        desired = GENERIC_READ;
+    } else if (access == O_RDONLY) {
+        attributes |= FILE_FLAG_SEQUENTIAL_SCAN;
+    }
+    const HANDLE handle = ::CreateFileW(name.c_str(), desired, kShareAll, nullptr, disposition, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // Windows denies access to a folder opened as a file; POSIX says what it is.
+        if (error == ERROR_ACCESS_DENIED && !folder && IsFolder(name)) {
+            errno = disposition == CREATE_NEW ? EEXIST : EISDIR;
+            return -1;
+        }
+        SetErrnoFromWindows(error);
+        return -1;
+    }
+    if (folder) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ::CloseHandle(handle);
+            errno = ENOTDIR;
+            return -1;
+        }
+    }
+    return AddHandle(handle, folder);
+}
+
+ssize_t FileIo::Read(int fd, void* buffer, std::size_t size) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD count = 0;
+    const DWORD wanted = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
+    if (!::ReadFile(handle, buffer, wanted, &count, nullptr)) {
+        const DWORD error = ::GetLastError();
+        // A pipe whose writer has gone has simply ended.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+            return 0;
+        SetErrnoFromWindows(error);
+        return -1;
+    }
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t FileIo::Write(int fd, const void* buffer, std::size_t size) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD count = 0;
+    const DWORD wanted = size > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(size);
+    if (!::WriteFile(handle, buffer, wanted, &count, nullptr))
+        return Failed();
+    return static_cast<ssize_t>(count);
+}
+
+int FileIo::Sync(int fd) {
+    const OpenHandle open = Lookup(fd);
+    if (open.handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // A folder has nothing to flush: NTFS keeps its names in its journal.
+    if (open.folder)
+        return 0;
+    return ::FlushFileBuffers(open.handle) ? 0 : Failed();
+}
+
+int FileIo::Close(int fd) {
+    ForgetWindowsError();
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    {
+        std::lock_guard<std::mutex> lock(tableLock);
+        if (fd >= 0 && static_cast<std::size_t>(fd) < table.size()) {
+            handle = table[static_cast<std::size_t>(fd)].handle;
+            table[static_cast<std::size_t>(fd)] = {};
+        }
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::CloseHandle(handle) ? 0 : Failed();
+}
+
+int FileIo::Remove(const char* path) {
+    ForgetWindowsError();
+    return ::DeleteFileW(WideFromUtf8(path).c_str()) ? 0 : Failed();
+}
+
+int FileIo::Allocate(int fd, off_t length) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = length;
+    return ::SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) ? 0 : Failed();
+}
+
+// Windows has no call that copies a range between two open files inside the system: the runs
+// take their ordinary read and write loop.
+ssize_t FileIo::CopyRange(int, int, std::size_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+// Windows starts writing back on its own; there is nothing to ask for.
+int FileIo::SyncRange(int fd, off_t, off_t) {
+    return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
+}
+
+// Sets the end of the file without moving the file position, as ftruncate does.
+int FileIo::Truncate(int fd, off_t length) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    FILE_END_OF_FILE_INFO info{};
+    info.EndOfFile.QuadPart = length;
+    return ::SetFileInformationByHandle(handle, FileEndOfFileInfo, &info, sizeof info) ? 0 : Failed();
+}
+
+off_t FileIo::Seek(int fd, off_t offset, int whence) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    LARGE_INTEGER position{};
+    const DWORD method = whence == SEEK_END ? FILE_END : whence == SEEK_CUR ? FILE_CURRENT : FILE_BEGIN;
+    if (!::SetFilePointerEx(handle, distance, &position, method))
+        return Failed();
+    return static_cast<off_t>(position.QuadPart);
+}
+
+// Handles never block on opening: there is nothing to undo.
+int FileIo::MakeBlocking(int fd) {
+    return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
+}
+
+void* FileIo::SystemHandle(int fd) {
+    return Lookup(fd).handle;
+}
+
+std::string FileIo::PathOf(int fd) {
+    const HANDLE handle = Lookup(fd).handle;
+    return handle == INVALID_HANDLE_VALUE ? std::string() : FinalPathOfHandle(handle);
+}
