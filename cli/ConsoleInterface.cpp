@@ -1,5 +1,6 @@
 #include "ConsoleInterface.h"
 
+#include "FileIo.h"
 #include "ProgressLine.h"
 
 #include <cerrno>
@@ -19,11 +20,17 @@ ConsoleInterface::ConsoleInterface(Settings settings, std::ostream& errors)
 std::optional<std::string> ConsoleInterface::AskNewFileName() {
     if (settings_.force)
         return settings_.output;
-    // The save dialog's question whether to replace an existing file, answered by --force. The
-    // file is made here, exclusively, so that whatever takes the name meanwhile (a file, a symbolic
-    // link, dangling or not) is refused rather than followed or emptied; the run then opens the file
-    // made here. It is no more readable than the file that it is made from, but always writable by
-    // its owner, who must be able to open it again for writing.
+        // The save dialog's question whether to replace an existing file, answered by --force. The
+        // file is made here, exclusively, so that whatever takes the name meanwhile (a file, a symbolic
+        // link, dangling or not) is refused rather than followed or emptied; the run then opens the file
+        // made here. It is no more readable than the file that it is made from, but always writable by
+        // its owner, who must be able to open it again for writing.
+#ifdef _WIN32
+    // Windows has no permission bits, and NTFS keeps the new name in its journal: no folder flush.
+    const int fd = FileIo::Current().Open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        FileIo::Current().Close(fd);
+#else
     struct stat source {};
     const mode_t mode = ::stat(settings_.selectedFile.c_str(), &source) == 0 ? (source.st_mode & 0666) | S_IWUSR : 0600;
     const int fd = ::open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -37,6 +44,7 @@ std::optional<std::string> ConsoleInterface::AskNewFileName() {
             ::fsync(folderFd);
             ::close(folderFd);
         }
+#endif
     } else if (errno == EEXIST) {
         failed_ = true;
         Print(settings_.output + " already exists; use --force to replace it");

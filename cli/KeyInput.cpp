@@ -9,6 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+#include "WindowsText.h"
+
+#include <windows.h>
+#endif
+
 std::optional<KeyTriple> KeyInput::Parse(const std::string& line) {
     std::istringstream words(line);
     std::vector<std::int32_t> values;
@@ -48,10 +54,52 @@ KeyInput::Reading KeyInput::ReadLine(int fd, std::string& line) {
 
 namespace {
 
+#ifdef _WIN32
+// A console, not a pipe, a file or NUL (for which isatty holds too).
+bool InputIsTerminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+// One line typed on the console, as the console has it in UTF-16. The line end is not echoed
+// either: it is shown here, so that the next line starts afresh.
+KeyInput::Reading ReadConsoleLine(std::string& line) {
+    const HANDLE console = ::GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring typed;
+    wchar_t buffer[256];
+    DWORD count = 0;
+    while (typed.find(L'\n') == std::wstring::npos && ::ReadConsoleW(console, buffer, 256, &count, nullptr) &&
+           count > 0) {
+        typed.append(buffer, count);
+        if (typed.size() > KeyInput::kMaxLine + 2)
+            return KeyInput::Reading::TooLong;
+    }
+    std::fputs("\n", stderr);
+    const bool ended = typed.find(L'\n') != std::wstring::npos;
+    typed = typed.substr(0, typed.find_first_of(L"\r\n"));
+    line = Utf8FromWide(typed);
+    if (line.size() > KeyInput::kMaxLine)
+        return KeyInput::Reading::TooLong;
+    return ended || !line.empty() ? KeyInput::Reading::Line : KeyInput::Reading::EndOfInput;
+}
+
+KeyInput::Reading ReadAnswer(std::string& line) {
+    return InputIsTerminal() ? ReadConsoleLine(line) : KeyInput::ReadLine(STDIN_FILENO, line);
+}
+#else
+bool InputIsTerminal() {
+    return ::isatty(STDIN_FILENO) != 0;
+}
+
+KeyInput::Reading ReadAnswer(std::string& line) {
+    return KeyInput::ReadLine(STDIN_FILENO, line);
+}
+#endif
+
 // One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
 std::optional<KeyTriple> ReadKey(std::string& problem) {
     std::string line;
-    switch (KeyInput::ReadLine(STDIN_FILENO, line)) {
+    switch (ReadAnswer(line)) {
     case KeyInput::Reading::EndOfInput:
         problem = "no key given";
         return std::nullopt;
@@ -75,7 +123,7 @@ void Prompt(const char* text) {
 } // namespace
 
 std::optional<KeyTriple> KeyInput::Ask(std::string& problem) {
-    if (::isatty(STDIN_FILENO) == 0)
+    if (!InputIsTerminal())
         return ReadKey(problem);
 
     // A mistyped key would lock the file with a key that nobody knows: it is asked for twice.

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "ConsoleInterface.h"
+#include "FileIdentity.h"
 #include "KeyInput.h"
 #include "StopSignals.h"
 #include "TransformFile.h"
@@ -9,8 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include "SystemError.h"
+#include "WindowsText.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -32,17 +41,38 @@ std::string StopMessage(int signal, ConsoleInterface::Outcome outcome, Transform
         return name + " received";
     if (mode == TransformMode::OverwriteFile)
         return "Stopped by " + name + "; " + SourceFileName + " is unchanged";
-    struct stat info {};
-    if (::lstat(output.c_str(), &info) != 0)
+    if (!FileIdentity::OfLink(output))
         return "Stopped by " + name + "; the incomplete new file was removed";
     return "Stopped by " + name + "; " + output + " is incomplete";
 }
 
-} // namespace
+// Makes folder the current directory; false, with the message shown, when it cannot be entered.
+bool EnterFolder(const std::string& folder) {
+#ifdef _WIN32
+    if (::SetCurrentDirectoryW(WideFromUtf8(folder).c_str()))
+        return true;
+    const std::string reason = WindowsReasonText(::GetLastError());
+#else
+    if (::chdir(folder.c_str()) == 0)
+        return true;
+    const std::string reason = std::strerror(errno);
+#endif
+    std::cerr << "tumblet-cli: Cannot enter folder " << folder << " (" << reason << ")\n";
+    return false;
+}
 
-int main(int argc, char** argv) {
+bool ErrorsGoToTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+int Run(const std::vector<std::string>& arguments) {
     std::string problem;
-    const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), problem);
+    const CommandLine line = CommandLine::Parse(arguments, problem);
     if (!problem.empty())
         return UsageError(problem);
     if (line.help) {
@@ -61,20 +91,18 @@ int main(int argc, char** argv) {
 
     // Full paths, as the window's dialogs return them; made before the folder changes below.
     std::error_code failure;
-    SourceFileName = std::filesystem::absolute(line.file, failure).string();
+    SourceFileName = std::filesystem::absolute(std::filesystem::u8path(line.file), failure).u8string();
     std::string output;
     if (line.mode == TransformMode::CopyToNewFile)
-        output = std::filesystem::absolute(line.output, failure).string();
+        output = std::filesystem::absolute(std::filesystem::u8path(line.output), failure).u8string();
     if (failure)
         return UsageError(failure.message());
 
     // The scratch file of an overwrite run lands in the current folder: put it beside the file.
     if (line.mode == TransformMode::OverwriteFile) {
-        const std::string folder = std::filesystem::path(SourceFileName).parent_path().string();
-        if (::chdir(folder.c_str()) != 0) {
-            std::cerr << "tumblet-cli: Cannot enter folder " << folder << " (" << std::strerror(errno) << ")\n";
+        const std::string folder = std::filesystem::u8path(SourceFileName).parent_path().u8string();
+        if (!EnterFolder(folder))
             return kRunFailed;
-        }
     }
 
     StopSignals::Install();
@@ -83,7 +111,7 @@ int main(int argc, char** argv) {
     settings.force = line.force;
     settings.selectedFile = SourceFileName;
     settings.quiet = line.quiet;
-    settings.progress = line.progress || ::isatty(STDERR_FILENO) != 0;
+    settings.progress = line.progress || ErrorsGoToTerminal();
     settings.stopRequested = [] { return StopSignals::Received() != 0; };
     ConsoleInterface console(settings, std::cerr);
     if (const int signal = StopSignals::Received()) {
@@ -98,3 +126,23 @@ int main(int argc, char** argv) {
     }
     return console.Result() == ConsoleInterface::Outcome::Done ? kSuccess : kRunFailed;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The arguments come in UTF-16 and are taken as UTF-8, like every name inside the program. The
+// streams carry bytes as they do elsewhere: the key line is read as typed, messages end in "\n".
+int wmain(int argc, wchar_t** argv) {
+    ::_setmode(0, _O_BINARY);
+    ::_setmode(1, _O_BINARY);
+    ::_setmode(2, _O_BINARY);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8FromWide(argv[i]));
+    return Run(arguments);
+}
+#else
+int main(int argc, char** argv) {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

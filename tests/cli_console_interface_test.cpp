@@ -1,6 +1,7 @@
 // The command line's side of a run, driven as the run drives it: messages, the output file,
 // progress and the wish to stop.
 #include "ConsoleInterface.h"
+#include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -143,15 +144,22 @@ class ConsoleOutput : public Console {
 protected:
     void SetUp() override {
         source = folder / "source";
+#ifdef _WIN32
+        WriteBytes(source, {});
+#else
         const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0640);
         ::close(fd);
         ::chmod(source.c_str(), 0640);
+#endif
     }
     TempFolder folder;
     std::string source;
 };
 
 TEST_F(ConsoleOutput, NewFileIsMadeExclusivelyWithTheSourcesPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no permission bits";
+#else
     ConsoleInterface::Settings settings;
     settings.output = folder / "out";
     settings.selectedFile = source;
@@ -164,10 +172,15 @@ TEST_F(ConsoleOutput, NewFileIsMadeExclusivelyWithTheSourcesPermissions) {
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(info.st_size, 0);
+#endif
 }
 
 TEST_F(ConsoleOutput, TakenNameIsRefusedWithoutForceAndGivenWithIt) {
+#ifdef _WIN32
+    WriteBytes(folder / "out", {1}); // Wine makes no symbolic links: a file takes the name
+#else
     ASSERT_EQ(::symlink("nowhere", (folder / "out").c_str()), 0);
+#endif
     ConsoleInterface::Settings settings;
     settings.output = folder / "out";
     settings.selectedFile = source;

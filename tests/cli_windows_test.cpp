@@ -1,0 +1,188 @@
+// tumblet-cli on Windows, run as a separate process by CreateProcessW: its arguments in UTF-16,
+// the key line from a file or a pipe, the runs, their messages and exit codes. The console prompt
+// without echo needs a real console, which a test run under Wine does not have.
+#include "SystemError.h"
+#include "WindowsText.h"
+
+#include "engine_file_bytes.h"
+#include "engine_temp_folder.h"
+#include "engine_test_system.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+struct Outcome {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+// One argument as the C runtime splits a command line: quoted, with backslashes before quotes doubled.
+std::wstring Quoted(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE Inheritable(const std::string& name, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return ::CreateFileW(WideFromUtf8(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs tumblet-cli with the key lines in input. With throughPipe, standard input is an anonymous
+// pipe rather than a file. Its output goes to files, which are read once it has ended.
+Outcome RunCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input,
+               bool throughPipe = false) {
+    static int runs = 0;
+    const std::string base = folder / (".run" + std::to_string(++runs));
+    WriteBytes(base + ".in", Bytes(input.begin(), input.end()));
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE pipeWriter = INVALID_HANDLE_VALUE;
+    if (throughPipe) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        ::CreatePipe(&in, &pipeWriter, &inherit, 0);
+        ::SetHandleInformation(pipeWriter, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        in = Inheritable(base + ".in", GENERIC_READ, OPEN_EXISTING);
+    }
+    const HANDLE out = Inheritable(base + ".out", GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = Inheritable(base + ".err", GENERIC_WRITE, CREATE_ALWAYS);
+
+    std::wstring commandLine = Quoted(WideFromUtf8(TUMBLET_CLI_PATH));
+    for (const std::string& argument : arguments)
+        commandLine += L" " + Quoted(WideFromUtf8(argument));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    Outcome outcome;
+    const BOOL started =
+        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    ::CloseHandle(in);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    if (throughPipe) {
+        DWORD written = 0;
+        ::WriteFile(pipeWriter, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+        ::CloseHandle(pipeWriter);
+    }
+    if (started) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &outcome.exitCode);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    const Bytes outBytes = ReadBytes(base + ".out");
+    const Bytes errBytes = ReadBytes(base + ".err");
+    outcome.out.assign(outBytes.begin(), outBytes.end());
+    outcome.err.assign(errBytes.begin(), errBytes.end());
+    for (const char* suffix : {".in", ".out", ".err"})
+        std::filesystem::remove(std::filesystem::u8path(base + suffix));
+    return outcome;
+}
+
+const KeyTriple kKey{100, 200, 300};
+
+class TumbletCliOnWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = folder / "plain.txt";
+        WriteBytes(file, data);
+    }
+    TempFolder folder;
+    const Bytes data = RandomBytes(300000);
+    std::string file;
+};
+
+TEST_F(TumbletCliOnWindows, CopyRunWritesTheLockedFileAndSaysDone) {
+    const Outcome o = RunCli(folder, {"--output", folder / "out.bin", file}, "100 200 300\n");
+    EXPECT_EQ(o.exitCode, 0u) << o.err;
+    EXPECT_EQ(o.err, "tumblet-cli: Done\n");
+    EXPECT_EQ(ReadBytes(folder / "out.bin"), Locked(data, kKey));
+}
+
+TEST_F(TumbletCliOnWindows, OverwriteRunRoundTripsAndLeavesNoScratchFile) {
+    for (const bool throughPipe : {false, true}) {
+        const Outcome o = RunCli(folder, {"-w", file}, "100 200 300\r\n", throughPipe);
+        EXPECT_EQ(o.exitCode, 0u) << o.err;
+        EXPECT_EQ(ReadBytes(file), throughPipe ? data : Locked(data, kKey)) << throughPipe;
+    }
+    EXPECT_FALSE(Exists(folder / "Delete me when done with Tumblet"));
+}
+
+// The arguments arrive in UTF-16 and reach the disk as the same names.
+TEST_F(TumbletCliOnWindows, NamesOutsideAsciiArriveUnchanged) {
+    const std::string name = folder / "\xC3\x9C"
+                                      "ber \xE6\x97\xA5\xE8\xA8\x98.txt";
+    const std::string locked = folder / "\xCE\xA9.bin";
+    WriteBytes(name, data);
+    const Outcome o = RunCli(folder, {"-o", locked, name}, "100 200 300\n");
+    EXPECT_EQ(o.exitCode, 0u) << o.err;
+    EXPECT_EQ(ReadBytes(locked), Locked(data, kKey));
+    const Outcome missing = RunCli(folder, {"-o", folder / "x", name + ".gone"}, "100 200 300\n");
+    EXPECT_EQ(missing.exitCode, 1u);
+    EXPECT_EQ(missing.err,
+              "tumblet-cli: Cannot Open File: " + name + ".gone (" + WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n");
+}
+
+// The exit codes of the other systems: 1 for a failed run, 2 for a usage error or a bad key.
+struct Refused {
+    const char* name;
+    std::vector<std::string> arguments; // FILE stands for the file to lock
+    const char* key;
+    DWORD exitCode;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TumbletCliOnWindowsRefuses : public TumbletCliOnWindows, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(TumbletCliOnWindowsRefuses, ExitsWithTheCodeAndChangesNothing) {
+    WriteBytes(folder / "taken", {9});
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (auto& a : arguments)
+        a = a == "FILE" ? file : a == "TAKEN" ? folder / "taken" : a;
+    const Outcome o = RunCli(folder, arguments, GetParam().key);
+    EXPECT_EQ(o.exitCode, GetParam().exitCode) << o.err;
+    EXPECT_EQ(o.err.rfind("tumblet-cli: ", 0), 0u) << o.err;
+    EXPECT_EQ(ReadBytes(file), data);
+    EXPECT_EQ(ReadBytes(folder / "taken"), Bytes({9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TumbletCliOnWindowsRefuses,
+                         ::testing::Values(Refused{"NoMode", {"FILE"}, "1 2 3\n", 2},
+                                           Refused{"BothModes", {"-w", "-o", "x", "FILE"}, "1 2 3\n", 2},
+                                           Refused{"NoKey", {"-w", "FILE"}, "", 2},
+                                           Refused{"TwoNumbers", {"-w", "FILE"}, "1 2\n", 2},
+                                           Refused{"ExistingOutput", {"-o", "TAKEN", "FILE"}, "1 2 3\n", 1},
+                                           Refused{"OutputIsTheSource", {"-f", "-o", "FILE", "FILE"}, "1 2 3\n", 1}));
+
+TEST_F(TumbletCliOnWindows, VersionAndHelpGoToStandardOutput) {
+    const Outcome version = RunCli(folder, {"--version"}, "");
+    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.out.rfind("Tumblet ", 0), 0u);
+    const Outcome help = RunCli(folder, {"--help"}, "");
+    EXPECT_EQ(help.exitCode, 0u);
+    EXPECT_EQ(help.out.rfind("Usage: tumblet-cli", 0), 0u);
+}
+
+} // namespace
