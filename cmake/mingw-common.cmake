@@ -12,6 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config looks only among the target's libraries, never at the build machine's own.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${TUMBLET_MINGW_TRIPLET}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # The compiler's own libraries (libstdc++, libgcc, winpthread) go into each program and DLL, so
 # that a program runs from any folder without the compiler's DLLs beside it.

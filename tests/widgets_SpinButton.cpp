@@ -243,7 +243,8 @@ private slots:
 
     void FieldNeverLowerThanFontAllows() {
 #ifdef Q_OS_WIN
-        QSKIP("the heights follow the font's metrics, which differ under Wine; check on a real Windows");
+        QSKIP("under Wine, Qt's offscreen platform has no system font, whose metrics these heights follow; "
+              "check on a real Windows");
 #endif
         TCSpinEdit field;
         QFont font = field.font();
