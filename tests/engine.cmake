@@ -19,7 +19,6 @@ if(WIN32)
     # On Windows: the parts that need no terminal, and the program run by CreateProcessW.
     add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_windows_test.cpp)
     target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
-    target_compile_options(cli_tests PRIVATE ${TUMBLET_WARNINGS})
     target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
     add_dependencies(cli_tests tumblet-cli)
     gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
