@@ -125,14 +125,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application application(argc, argv);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Tumblet"));
-    application.CreateForm(Form1);
-    application.CreateForm(HelpForm);
-    application.CreateForm(LicenseForm);
-    HandlerErrorTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWithTheProgramsWindows<HandlerErrorTest>(argc, argv);
 }
 
 #include "forms_errors.moc"

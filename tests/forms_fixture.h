@@ -3,7 +3,10 @@
 // What the main window's tests share: files to work on, the stage read from the controls, and the
 // user's ways through the window (choosing a file, typing a key).
 
+#include "Application.h"
 #include "ModalAnswers.h"
+#include "TumbletHelp.h"
+#include "TumbletLicense.h"
 #include "Tumbletcode.h"
 
 #include <QByteArray>
@@ -81,4 +84,17 @@ inline void TypeKey(TCSpinEdit* field, const QString& number) {
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(field->Editor(), Qt::Key_Backspace);
     QTest::keyClicks(field->Editor(), number);
+}
+
+// Starts the application as the program does, with the windows that live as long as it, and runs
+// the Qt Test object Test against them.
+template <typename Test> int RunWithTheProgramsWindows(int argc, char** argv) {
+    Application application(argc, argv);
+    application.Initialize();
+    application.SetTitle(QStringLiteral("Tumblet"));
+    application.CreateForm(Form1);
+    application.CreateForm(HelpForm);
+    application.CreateForm(LicenseForm);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }

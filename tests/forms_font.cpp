@@ -6,6 +6,7 @@
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
 #include "Tumbletcode.h"
+#include "forms_fixture.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -106,14 +107,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application application(argc, argv);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Tumblet"));
-    application.CreateForm(Form1);
-    application.CreateForm(HelpForm);
-    application.CreateForm(LicenseForm);
-    BundledFontTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWithTheProgramsWindows<BundledFontTest>(argc, argv);
 }
 
 #include "forms_font.moc"

@@ -466,13 +466,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application application(argc, argv);
-    application.SetTitle(QStringLiteral("Tumblet"));
-    application.CreateForm(Form1);
-    application.CreateForm(HelpForm);
-    application.CreateForm(LicenseForm);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWithTheProgramsWindows<MainWindowTest>(argc, argv);
 }
 
 #include "forms_mainwindow.moc"

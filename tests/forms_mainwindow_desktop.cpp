@@ -345,14 +345,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application application(argc, argv);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Tumblet"));
-    application.CreateForm(Form1);
-    application.CreateForm(HelpForm);
-    application.CreateForm(LicenseForm);
-    MainWindowDesktopTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWithTheProgramsWindows<MainWindowDesktopTest>(argc, argv);
 }
 
 #include "forms_mainwindow_desktop.moc"

@@ -487,14 +487,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    Application application(argc, argv);
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Tumblet"));
-    application.CreateForm(Form1);
-    application.CreateForm(HelpForm);
-    application.CreateForm(LicenseForm);
-    ProgressTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWithTheProgramsWindows<ProgressTest>(argc, argv);
 }
 
 #include "forms_progress.moc"
