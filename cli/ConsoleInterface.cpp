@@ -1,13 +1,9 @@
 #include "ConsoleInterface.h"
 
-#include "FileIo.h"
+#include "FileIdentity.h"
 #include "ProgressLine.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -18,40 +14,19 @@ ConsoleInterface::ConsoleInterface(Settings settings, std::ostream& errors)
     : settings_(std::move(settings)), errors_(errors), start_(settings_.now()), passStart_(start_) {}
 
 std::optional<std::string> ConsoleInterface::AskNewFileName() {
-    if (settings_.force)
-        return settings_.output;
-        // The save dialog's question whether to replace an existing file, answered by --force. The
-        // file is made here, exclusively, so that whatever takes the name meanwhile (a file, a symbolic
-        // link, dangling or not) is refused rather than followed or emptied; the run then opens the file
-        // made here. It is no more readable than the file that it is made from, but always writable by
-        // its owner, who must be able to open it again for writing.
-#ifdef _WIN32
-    // Windows has no permission bits, and NTFS keeps the new name in its journal: no folder flush.
-    const int fd = FileIo::Current().Open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        FileIo::Current().Close(fd);
-#else
-    struct stat source {};
-    const mode_t mode = ::stat(settings_.selectedFile.c_str(), &source) == 0 ? (source.st_mode & 0666) | S_IWUSR : 0600;
-    const int fd = ::open(settings_.output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-        ::close(fd);
-        // The run flushes the folder only of a name that it made itself; this one was made here.
-        const std::string::size_type slash = settings_.output.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : settings_.output.substr(0, slash + 1);
-        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd >= 0) {
-            ::fsync(folderFd);
-            ::close(folderFd);
-        }
-#endif
-    } else if (errno == EEXIST) {
+    // The save dialog's question whether to replace an existing file, answered by --force. Without
+    // it the run makes the file itself, exclusively (NewFileMustBeNew), so that a name taken after
+    // this look is refused too instead of being followed or emptied.
+    if (!settings_.force && FileIdentity::OfLink(settings_.output)) {
         failed_ = true;
         Print(settings_.output + " already exists; use --force to replace it");
         return std::nullopt;
     }
-    // Any other failure is the run's own to report, as it opens the file.
     return settings_.output;
+}
+
+bool ConsoleInterface::NewFileMustBeNew() const {
+    return !settings_.force;
 }
 
 DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons,

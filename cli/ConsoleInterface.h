@@ -36,6 +36,7 @@ public:
                                  const std::string& systemReason) override;
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;
+    bool NewFileMustBeNew() const override;
     bool ReportProgress(const RunProgress& progress) override;
 
     // Removes the progress line, if one is shown.

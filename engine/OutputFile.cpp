@@ -71,11 +71,11 @@ OutputFile::Opening OutputFile::OpenForRewriting(const std::string& name, mode_t
     return Adopt(fd, true);
 }
 
-OutputFile::Opening OutputFile::CreateNew(const std::string& name) {
+OutputFile::Opening OutputFile::CreateNew(const std::string& name, mode_t mode) {
     Close();
     error_ = 0;
     // O_EXCL fails on any name that exists, a symbolic link included, so nothing is ever followed.
-    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         error_ = errno;
         return errno == EEXIST ? Opening::Taken : Opening::Failed;

@@ -26,9 +26,10 @@ public:
     // Opens the existing file name for writing over its bytes from the start, without emptying it
     // first (it is created if it has gone). Only a regular file.
     Opening OpenForRewriting(const std::string& name, mode_t newFileMode = 0666);
-    // Creates a new regular file that only its owner may read. Whatever already stands at name (a
-    // file, a link, even one that leads nowhere, a folder) is left alone, and the answer is Taken.
-    Opening CreateNew(const std::string& name);
+    // Creates a new regular file with the permission bits mode (less the umask); by default only its
+    // owner may read it. Whatever already stands at name (a file, a link, even one that leads
+    // nowhere, a folder) is left alone, and the answer is Taken.
+    Opening CreateNew(const std::string& name, mode_t mode = 0600);
 
     // Bytes written since the file was opened start going to the disk every kWriteBackStep, so that
     // the flush at the end has little left to wait for.

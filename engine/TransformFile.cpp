@@ -58,9 +58,16 @@ bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFil
         // same file (a link, "./name") is recognised once it is open, before anything is emptied.
         // A new file is no more readable than the source: a private file stays private.
         OutputFile::Opening opening = OutputFile::Opening::SameFile;
-        created = !FileIdentity::OfName(TargetFileName).has_value();
-        if (TargetFileName != sourceFileName)
-            opening = target.OpenForWriting(TargetFileName, source.Identity(), source.Identity().permissions & 0666);
+        const mode_t mode = source.Identity().permissions & 0666;
+        if (TargetFileName != sourceFileName && ui.NewFileMustBeNew()) {
+            created = true;
+            opening = target.CreateNew(TargetFileName, mode);
+            if (opening == OutputFile::Opening::Taken)
+                opening = OutputFile::Opening::Failed;
+        } else if (TargetFileName != sourceFileName) {
+            created = !FileIdentity::OfName(TargetFileName).has_value();
+            opening = target.OpenForWriting(TargetFileName, source.Identity(), mode);
+        }
         if (opening == OutputFile::Opening::Opened)
             return true;
         if (opening == OutputFile::Opening::Failed) {

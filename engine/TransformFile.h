@@ -51,6 +51,11 @@ public:
     virtual void ShowDoneNotice() = 0;
     // The name that the open dialog returned last: the file an overwrite run rewrites.
     virtual std::string OpenDialogFileName() const = 0;
+    // Whether the new file of a copy run must not exist yet. The run then creates it itself,
+    // exclusively and never through a link, so that nothing that takes the name after the question
+    // is emptied or followed; a name that is taken is a write failure. The save dialog asks before
+    // replacing a file, so the window answers false.
+    virtual bool NewFileMustBeNew() const { return false; }
     // How far the pass under way has come: called as each pass begins (done 0), at most every 50 ms
     // while it runs, and once as it ends (done == total). Returning false asks the run to stop: a
     // stoppable pass then ends at the next block, the run removes the incomplete file that it wrote and

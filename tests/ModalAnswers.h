@@ -36,6 +36,8 @@ public:
 
     // Queues an answer for the next modal window that appears.
     void Then(Answer answer) { answers_.push_back(std::move(answer)); }
+    // The progress window of a long run takes the next answer, as every other modal window does.
+    void AnswerProgressWindows() { answersProgressWindows_ = true; }
 
     // Runs action (which opens modal windows) while the queued answers are given; returns how many
     // answers were left unused.
@@ -110,6 +112,10 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || answers_.empty())
             return;
+        // A run that a busy machine makes last longer than half a second shows its progress window;
+        // that is no question to answer, unless the test has queued an answer for it.
+        if (!answersProgressWindows_ && modal->inherits("TProgressWindow"))
+            return;
         if (std::find(answered_.begin(), answered_.end(), modal) != answered_.end())
             return;
         answered_.emplace_back(modal);
@@ -123,5 +129,6 @@ private:
 
     std::deque<Answer> answers_;
     std::vector<QPointer<QWidget>> answered_;
+    bool answersProgressWindows_ = false;
     QTimer timer_;
 };

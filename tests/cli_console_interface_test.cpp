@@ -156,23 +156,16 @@ protected:
     std::string source;
 };
 
-TEST_F(ConsoleOutput, NewFileIsMadeExclusivelyWithTheSourcesPermissions) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no permission bits";
-#else
+TEST_F(ConsoleOutput, FreeNameIsGivenToTheRunToCreateExclusivelyUnlessForced) {
     ConsoleInterface::Settings settings;
     settings.output = folder / "out";
     settings.selectedFile = source;
     ConsoleInterface console = Make(settings);
-    const mode_t mask = ::umask(022);
     EXPECT_EQ(console.AskNewFileName(), folder / "out");
-    ::umask(mask);
-    struct stat info {};
-    ASSERT_EQ(::lstat((folder / "out").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(info.st_size, 0);
-#endif
+    EXPECT_TRUE(console.NewFileMustBeNew());
+    EXPECT_FALSE(std::filesystem::exists(folder / "out")) << "the run makes the file, not the question";
+    settings.force = true;
+    EXPECT_FALSE(Make(settings).NewFileMustBeNew());
 }
 
 TEST_F(ConsoleOutput, TakenNameIsRefusedWithoutForceAndGivenWithIt) {

@@ -228,6 +228,48 @@ TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
 #endif
 }
 
+// A caller that has made sure the name is free (tumblet-cli without --force) has the run create the
+// file exclusively: whatever takes the name after that look is refused, never emptied or followed.
+TEST_F(CopyRun, NewFileThatMustBeNewIsCreatedExclusivelyWithTheSourcesMode) {
+    ui.newFileMustBeNew = true;
+#ifndef _WIN32
+    ::chmod(source.c_str(), 0640);
+    const mode_t umask = ::umask(022);
+#endif
+    Run(target);
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+#ifndef _WIN32
+    ::umask(umask);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+#endif
+}
+
+TEST_F(CopyRun, NameTakenAfterTheLookIsRefusedWhenTheFileMustBeNew) {
+    WriteBytes(target, {1, 2, 3});
+    std::vector<std::string> taken{target};
+    const std::string link = folder / "link";
+#ifdef _WIN32
+    if (MakeSymbolicLink(folder / "nowhere", link)) // Wine makes no links
+        taken.push_back(link);
+#else
+    ASSERT_TRUE(MakeSymbolicLink(folder / "nowhere", link));
+    taken.push_back(link);
+#endif
+    for (const std::string& name : taken) {
+        ScriptedUi fresh;
+        fresh.newFileMustBeNew = true;
+        fresh.newFileNames = {name};
+        TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
+        EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + name);
+        EXPECT_FALSE(fresh.OnlyDialog().systemReason.empty());
+    }
+    EXPECT_EQ(ReadBytes(target), Bytes({1, 2, 3}));
+    EXPECT_FALSE(Exists(folder / "nowhere"));
+}
+
 // Names where no file can be opened for writing.
 class CopyRunUnwritableTarget : public CopyRun, public ::testing::WithParamInterface<const char*> {};
 

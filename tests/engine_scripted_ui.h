@@ -21,6 +21,7 @@ public:
     std::deque<std::optional<std::string>> newFileNames; // an empty list answers Cancel
     std::deque<DialogButton> answers;                    // an empty list answers Cancel
     std::string openDialogFileName;
+    bool newFileMustBeNew = false;
     // Answers each progress report; unset, the run always goes on.
     std::function<bool(const RunProgress&)> onProgress;
 
@@ -48,6 +49,7 @@ public:
     }
     void ShowDoneNotice() override { ++doneNotices; }
     std::string OpenDialogFileName() const override { return openDialogFileName; }
+    bool NewFileMustBeNew() const override { return newFileMustBeNew; }
     bool ReportProgress(const RunProgress& progress) override {
         reports.push_back(progress);
         return !onProgress || onProgress(progress);

@@ -63,6 +63,19 @@ private:
     FileIo* previous_;
 };
 
+// A disk whose flushes return at once, so that a short run stays short however busy the real disk is.
+class InstantFlushes : public FileIo {
+public:
+    InstantFlushes() : previous_(FileIo::Install(this)) {}
+    ~InstantFlushes() override { FileIo::Install(previous_); }
+    InstantFlushes(const InstantFlushes&) = delete;
+    InstantFlushes& operator=(const InstantFlushes&) = delete;
+    int Sync(int) override { return 0; }
+
+private:
+    FileIo* previous_;
+};
+
 constexpr int kLongFileSize = 48 * static_cast<int>(SlowFileIo::kChunk); // 48 slow blocks per pass
 
 // The progress window of the run under way, if it is on the screen.
@@ -227,6 +240,7 @@ private slots:
         const QString path = PathOf("short.bin");
         WriteAll(path, SampleBytes());
         ReadyWith(path, mode);
+        InstantFlushes disk;
         ProgressShowings showings;
         QStringList seen;
         ModalAnswers answers;
@@ -255,6 +269,7 @@ private slots:
         ModalAnswers answers;
         if (mode == TransformMode::CopyToNewFile)
             answers.Then(ModalAnswers::AcceptFile(PathOf("long.out")));
+        answers.AnswerProgressWindows();
         answers.Then(LetProgressWindowBe(&progressSeen));
         answers.Then(DoneNotice(&seen, &progressAtDone));
         ProgressShowings showings;
@@ -389,6 +404,7 @@ private slots:
         bool progressSeen = false;
         bool progressAtDone = true;
         ModalAnswers answers;
+        answers.AnswerProgressWindows();
         answers.Then(LetProgressWindowBe(&progressSeen));
         answers.Then(DoneNotice(&seen, &progressAtDone));
         QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
@@ -412,6 +428,7 @@ private slots:
         QStringList seen;
         ModalAnswers answers;
         answers.Then(ModalAnswers::AcceptFile(PathOf("fails.out")));
+        answers.AnswerProgressWindows();
         answers.Then(LetProgressWindowBe(&progressSeen));
         answers.Then([&](QWidget* modal) {
             progressAtError = ShownProgressWindow() != nullptr;
@@ -445,6 +462,7 @@ private slots:
         bool progressAtDone = true;
         QStringList seen;
         ModalAnswers answers;
+        answers.AnswerProgressWindows();
         answers.Then(LetProgressWindowBe(&progressSeen));
         answers.Then(DoneNotice(&seen, &progressAtDone));
         QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
