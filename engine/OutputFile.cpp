@@ -32,17 +32,22 @@ OutputFile::~OutputFile() {
     Close();
 }
 
-OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep,
-                                               mode_t newFileMode) {
+int OutputFile::OpenName(const std::string& name, mode_t newFileMode) {
     Close();
     error_ = 0;
-    // No O_TRUNC: the file is emptied only once it is known not to be keep. Non-blocking so that
-    // a FIFO without a reader fails at once instead of hanging the run.
+    // Non-blocking so that a FIFO without a reader fails at once instead of hanging the run.
     const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode);
-    if (fd < 0) {
+    if (fd < 0)
         error_ = errno;
+    return fd;
+}
+
+OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep,
+                                               mode_t newFileMode) {
+    // No O_TRUNC: the file is emptied only once it is known not to be keep.
+    const int fd = OpenName(name, newFileMode);
+    if (fd < 0)
         return Opening::Failed;
-    }
     const auto identity = FileIdentity::OfDescriptor(fd);
     Opening result = Opening::Opened;
     if (!identity)
@@ -61,13 +66,9 @@ OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const st
 }
 
 OutputFile::Opening OutputFile::OpenForRewriting(const std::string& name, mode_t newFileMode) {
-    Close();
-    error_ = 0;
-    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode);
-    if (fd < 0) {
-        error_ = errno;
+    const int fd = OpenName(name, newFileMode);
+    if (fd < 0)
         return Opening::Failed;
-    }
     return Adopt(fd, true);
 }
 

@@ -64,6 +64,8 @@ public:
     const FileIdentity& Identity() const { return identity_; }
 
 private:
+    // Opens name for writing without emptying it, creating it if needed; -1 on failure.
+    int OpenName(const std::string& name, mode_t newFileMode);
     // Keeps fd if it is a file of the right kind; closes it otherwise.
     Opening Adopt(int fd, bool regularOnly);
     void Take(int fd, const FileIdentity& identity);

@@ -68,14 +68,10 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        ShowMainWindow();
     }
 
-    void init() {
-        Form1->ResetSession();
-        QDir::setCurrent(dir_.path());
-    }
+    void init() { StartAfresh(dir_.path()); }
 
     void errorInTheOKHandlerIsShownAndTheWindowGoesOn() {
         const QString path = dir_.filePath(QStringLiteral("letter.txt"));

@@ -10,6 +10,7 @@
 #include "Tumbletcode.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -84,6 +85,18 @@ inline void TypeKey(TCSpinEdit* field, const QString& number) {
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(field->Editor(), Qt::Key_Backspace);
     QTest::keyClicks(field->Editor(), number);
+}
+
+// The window tests' common start: the main window shown and active, and before each test the
+// window back at its first stage with dir as the current directory.
+inline void ShowMainWindow() {
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+inline void StartAfresh(const QString& dir) {
+    Form1->ResetSession();
+    QDir::setCurrent(dir);
 }
 
 // Starts the application as the program does, with the windows that live as long as it, and runs

@@ -223,13 +223,11 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QLocale::setDefault(QLocale::c());
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        ShowMainWindow();
     }
 
     void init() {
-        Form1->ResetSession();
-        QDir::setCurrent(dir_.path());
+        StartAfresh(dir_.path());
         for (const QString& name : FilesInFolder())
             QFile::remove(PathOf(name));
     }
