@@ -1,7 +1,8 @@
-// Writes the files that the installation takes from the program itself: the padlock as PNG icons
-// for the desktop's icon theme, and the licence conditions as a text file.
+// Writes the files that the installation takes from the program itself: the padlock as the small
+// PNG icons of the desktop's icon theme, and the licence conditions as a text file.
 //   tumblet-datafiles ICON_FOLDER LICENCE_FILE
-// The icons land in ICON_FOLDER/NxN/apps/tumblet.png.
+// The icons land in ICON_FOLDER/NxN/apps/tumblet.png. The larger sizes are drawn from the scalable
+// icon instead (see CMakeLists.txt): the 32-pixel picture holds no detail for them.
 
 #include "Pictures.h"
 #include "TumbletLicense.h"
@@ -23,11 +24,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tumblet-datafiles: the padlock picture cannot be read\n");
         return 1;
     }
-    // Each pixel becomes a block of pixels, as the window shows its pictures: nothing smoothed.
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The picture itself at 32 pixels; below that each icon pixel is the average of the picture's
+    // pixels that it covers, which keeps every line of the picture where dropping pixels would
+    // break the shackle and the rim.
+    for (const int size : {16, 22, 24, 32}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
-        const QImage icon = padlock.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                .convertToFormat(QImage::Format_ARGB32);
+        const QImage icon = padlock.convertToFormat(QImage::Format_ARGB32)
+                                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!QDir().mkpath(folder) || !icon.save(folder + QStringLiteral("/tumblet.png"), "PNG")) {
             std::fprintf(stderr, "tumblet-datafiles: cannot write %s\n", qPrintable(folder));
             return 1;

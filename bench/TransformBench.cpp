@@ -1,6 +1,8 @@
 // The bulk transform in memory, for each XOR kernel: out of place on 256 MiB against memcpy, and
-// in place on a 256 KiB buffer that stays in the cache, as the file loop uses it.
+// in place on a 256 KiB buffer that stays in the cache, as the file loop uses it; and the overwrite's
+// fingerprint of such a block, with the processor's CRC-32C instruction and with the table.
 // Run by hand: tumblet_bench [benchmark options]. Whole runs on files: compare_runs.sh.
+#include "Fingerprint.h"
 #include "InputFile.h"
 #include "KeystreamCipher.h"
 #include "XorKernel.h"
@@ -75,6 +77,24 @@ void TransformInPlaceCached(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlockSize));
 }
 
+// instruction: 1 the processor's CRC-32C instruction, 0 the table.
+void FingerprintCached(benchmark::State& state) {
+    const Buffer block = MakeBuffer(kBlockSize, 0x5A);
+    const bool instruction = state.range(0) != 0;
+    if (instruction && !Fingerprint::HasInstruction()) {
+        state.SkipWithError("no CRC-32C instruction on this processor");
+        return;
+    }
+    const bool previous = Fingerprint::UseInstruction(instruction);
+    Fingerprint fingerprint;
+    for (auto _ : state) {
+        fingerprint.Add(block.get(), kBlockSize);
+        benchmark::DoNotOptimize(fingerprint);
+    }
+    Fingerprint::UseInstruction(previous);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlockSize));
+}
+
 void Paths(benchmark::internal::Benchmark* b) {
     b->ArgName("path");
     for (const XorKernel::Path path : {XorKernel::Path::Portable, XorKernel::Path::Sse2, XorKernel::Path::Avx2})
@@ -86,5 +106,7 @@ void Paths(benchmark::internal::Benchmark* b) {
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(TransformOutOfPlace)->Apply(Paths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(TransformInPlaceCached)->Apply(Paths)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+BENCHMARK(FingerprintCached)->ArgName("instruction")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 # to 15, MIB (the file size) to 1024. Prints each command's median and interquartile range, and
 # the median and interquartile range of the per-round ratios to the first command of its group.
 set -eu
+bench=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 dir=$(mktemp -d "${2:-/tmp}/tumblet-compare-XXXXXX")
 rounds=${3:-15}
@@ -18,7 +19,7 @@ head -c $((mib * 1048576)) /dev/urandom > src
 cp src file
 sync
 
-now() { date +%s%N; }
+. "$bench/timing.sh"
 # time_of COMMAND: milliseconds of one run after an untimed clean start
 time_of() {
     rm -f dst
@@ -32,12 +33,6 @@ time_of() {
     t1=$(now)
     echo $(((t1 - t0) / 1000000))
 }
-# stats FILE: "median Q1..Q3" of the numbers in FILE
-stats() {
-    sort -n "$1" | awk '{ v[NR] = $1 } END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%s (IQR %s..%s)", m, v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
-}
 # group NAME COMMAND...: the commands in turn, ROUNDS times; ratios to the first
 group() {
     name=$1
@@ -46,9 +41,8 @@ group() {
     for c in "$@"; do n=$((n + 1)); : > "t$n"; : > "r$n"; done
     i=0
     while [ $i -lt "$rounds" ]; do
-        k=0
-        for c in "$@"; do
-            k=$((k + 1))
+        for k in $(round_order "$i" "$n"); do
+            eval "c=\"\${$k}\""
             ms=$(time_of "$c")
             echo "$ms" >> "t$k"
             [ $k -eq 1 ] && base=$ms

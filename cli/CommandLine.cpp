@@ -1,40 +1,54 @@
 #include "CommandLine.h"
 
+#include "TumbletVersion.h"
+
+#include <cerrno>
+#include <cstdlib>
 #include <getopt.h>
 
 // At most 24 lines of at most 80 columns, so that it fits a default terminal.
 const char* const CommandLine::kHelp =
     "Usage: tumblet-cli [OPTION]... (-o NEWFILE | -w) FILE\n"
-    "Locks or unlocks FILE with a key of three numbers; the same key undoes it.\n"
+    "Locks or unlocks FILE (-: standard input) with a key of three numbers.\n"
     "\n"
-    "  -o, --output=NEWFILE  write the result to NEWFILE, a file that does not exist\n"
+    "  -o, --output=NEWFILE  write the result to NEWFILE, a new file (-: stdout)\n"
     "  -w, --overwrite       replace FILE with the result, through a scratch file\n"
     "                        in FILE's folder\n"
     "  -f, --force           let --output replace an existing NEWFILE\n"
     "  -q, --quiet           show neither progress nor \"Done\"\n"
     "      --progress        show progress even when standard error is no terminal\n"
+    "      --key-file=FILE   read the key from FILE; --key-fd=N: from descriptor N\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
-    "The key is three numbers, as in the window (10 to 999). On a terminal it is\n"
-    "asked for twice, without echo; otherwise one line \"K1 K2 K3\" is read from\n"
-    "standard input.\n"
+    "The key is three numbers, as in the window (10 to 999). A number outside that\n"
+    "range is read as the window reads a typed one: its low 16 bits count, so 65546\n"
+    "is 10 and -1 is 65535. On a terminal the key is asked for twice, without echo;\n"
+    "otherwise one line \"K1 K2 K3\" is read from standard input (or from the\n"
+    "terminal when FILE is -).\n"
     "Exit status: 0 done, 1 the run failed, 2 usage error or bad key,\n"
     "128+N stopped by signal N (130: interrupted with Ctrl-C).\n"
     "\n"
     "Examples:\n"
-    "  tumblet-cli -o letter.locked letter.txt\n"
-    "  echo \"123 456 789\" | tumblet-cli --overwrite letter.txt\n";
+    "  echo \"123 456 789\" | tumblet-cli --overwrite letter.txt\n"
+    "  tar c dir | tumblet-cli --key-file key.txt -o - - > dir.tar.locked\n";
+
+// The GNU form: program (package) version, then the copyright.
+const char* const CommandLine::kVersion = "tumblet-cli (Tumblet) " TUMBLET_VERSION "\n"
+                                          "Copyright " TUMBLET_RELEASE_YEAR " The Tumblet developers\n";
 
 namespace {
 
-constexpr int kProgress = 256; // a long option without a short form
+constexpr int kProgress = 256; // long options without a short form
+constexpr int kKeyFile = 257;
+constexpr int kKeyFd = 258;
 
 const option kOptions[] = {
-    {"output", required_argument, nullptr, 'o'},   {"overwrite", no_argument, nullptr, 'w'},
-    {"force", no_argument, nullptr, 'f'},          {"quiet", no_argument, nullptr, 'q'},
-    {"progress", no_argument, nullptr, kProgress}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+    {"output", required_argument, nullptr, 'o'},    {"overwrite", no_argument, nullptr, 'w'},
+    {"force", no_argument, nullptr, 'f'},           {"quiet", no_argument, nullptr, 'q'},
+    {"progress", no_argument, nullptr, kProgress},  {"key-file", required_argument, nullptr, kKeyFile},
+    {"key-fd", required_argument, nullptr, kKeyFd}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},         {nullptr, 0, nullptr, 0},
 };
 
 bool IsOption(int value) {
@@ -109,6 +123,26 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
         case kProgress:
             line.progress = true;
             break;
+        case kKeyFile:
+        case kKeyFd: {
+            const bool file = c == kKeyFile;
+            if (!line.keyFile.empty() || line.keyFd >= 0)
+                error = "give the key's source once: --key-file or --key-fd";
+            else if (file && *optarg == '\0')
+                error = "--key-file needs a file name";
+            else if (file)
+                line.keyFile = optarg;
+            else {
+                char* end = nullptr;
+                errno = 0;
+                const long fd = std::strtol(optarg, &end, 10);
+                if (*optarg == '\0' || *end != '\0' || errno != 0 || fd < 0 || fd > 1 << 20)
+                    error = std::string("--key-fd needs a descriptor number, not '") + optarg + "'";
+                else
+                    line.keyFd = static_cast<int>(fd);
+            }
+            break;
+        }
         case 'h':
             line.help = true;
             break;
@@ -116,7 +150,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
             line.version = true;
             break;
         case ':':
-            error = "--output needs a file name";
+            error = optopt == 'k'      ? "--key-file needs a file name"
+                    : optopt == kKeyFd ? "--key-fd needs a descriptor number"
+                                       : "--output needs a file name";
             break;
         default:
             // A long option's problem leaves optopt 0 or that option's own value, and optind past it;
@@ -140,5 +176,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
     else
         line.file = argv[static_cast<std::size_t>(optind)];
     line.mode = overwrite ? TransformMode::OverwriteFile : TransformMode::CopyToNewFile;
+    if (error.empty() && overwrite && line.file == kStream)
+        error = "--overwrite needs a file, not standard input";
     return line;
 }

@@ -15,9 +15,15 @@ struct CommandLine {
     bool force = false;
     bool quiet = false;
     bool progress = false; // show progress even when standard error is not a terminal
-    std::string file;
+    std::string keyFile;   // where the key line is read from, if not from standard input
+    int keyFd = -1;        // the same, as an open descriptor
+    std::string file;      // "-": standard input
+
+    // The name that means standard input as FILE and standard output as NEWFILE.
+    static constexpr const char* kStream = "-";
 
     static const char* const kHelp;
+    static const char* const kVersion;
 
     // The arguments after the program name, GNU style: short options, long options and their
     // unambiguous abbreviations, options and FILE in any order, "--" ending the options. On a usage

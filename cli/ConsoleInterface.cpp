@@ -1,6 +1,7 @@
 #include "ConsoleInterface.h"
 
 #include "FileIdentity.h"
+#include "PathNames.h"
 #include "ProgressLine.h"
 
 #include <ostream>
@@ -8,7 +9,9 @@
 
 namespace {
 const char* const kPrefix = "tumblet-cli: ";
-}
+// The run's message when its scratch file cannot be made or written.
+const char* const kTemporaryFileError = "Error Writing to Temporary File";
+} // namespace
 
 ConsoleInterface::ConsoleInterface(Settings settings, std::ostream& errors)
     : settings_(std::move(settings)), errors_(errors), start_(settings_.now()), passStart_(start_) {}
@@ -17,7 +20,7 @@ std::optional<std::string> ConsoleInterface::AskNewFileName() {
     // The save dialog's question whether to replace an existing file, answered by --force. Without
     // it the run makes the file itself, exclusively (NewFileMustBeNew), so that a name taken after
     // this look is refused too instead of being followed or emptied.
-    if (!settings_.force && FileIdentity::OfLink(settings_.output)) {
+    if (!settings_.force && !settings_.standardOutput && FileIdentity::OfLink(settings_.output)) {
         failed_ = true;
         Print(settings_.output + " already exists; use --force to replace it");
         return std::nullopt;
@@ -32,7 +35,9 @@ bool ConsoleInterface::NewFileMustBeNew() const {
 DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons,
                                                const std::string& systemReason) {
     failed_ = true;
-    Print(message, systemReason);
+    // The scratch file goes to the current directory, which the window's text leaves unsaid.
+    const std::string folder = message == kTemporaryFileError ? CurrentFolder() : std::string();
+    Print(folder.empty() ? message : message + " in " + folder, systemReason);
     return Contains(buttons, DialogButton::Cancel) ? DialogButton::Cancel : DialogButton::OK;
 }
 
@@ -64,6 +69,17 @@ bool ConsoleInterface::ReportProgress(const RunProgress& progress) {
         shownWidth_ = std::max(shownWidth_, text.size());
     }
     return !stopAsked_;
+}
+
+bool ConsoleInterface::StopRequested() {
+    if (settings_.stopRequested())
+        stopAsked_ = true;
+    return stopAsked_;
+}
+
+void ConsoleInterface::RunStopped(const std::string& leftBehind) {
+    stopAsked_ = true;
+    leftBehind_ = leftBehind;
 }
 
 void ConsoleInterface::ClearProgress() {

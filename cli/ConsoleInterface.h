@@ -16,11 +16,13 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Settings {
-        std::string output;       // the new file of a copy run
-        bool force = false;       // whether an existing output may be replaced
-        std::string selectedFile; // the file that the run reads, and rewrites in overwrite mode
-        bool quiet = false;       // neither progress nor the done line
-        bool progress = false;    // show progress once the run has lasted kProgressDelay
+        std::string output;          // the new file of a copy run
+        bool standardInput = false;  // the data comes from standard input instead of a file
+        bool standardOutput = false; // the result of a copy run goes to standard output
+        bool force = false;          // whether an existing output may be replaced
+        std::string selectedFile;    // the file that the run reads, and rewrites in overwrite mode
+        bool quiet = false;          // neither progress nor the done line
+        bool progress = false;       // show progress once the run has lasted kProgressDelay
         std::function<bool()> stopRequested = [] { return false; };
         std::function<Clock::time_point()> now = Clock::now;
     };
@@ -38,11 +40,17 @@ public:
     std::string OpenDialogFileName() const override;
     bool NewFileMustBeNew() const override;
     bool ReportProgress(const RunProgress& progress) override;
+    bool StopRequested() override;
+    bool ReadsStandardInput() const override { return settings_.standardInput; }
+    bool WritesStandardOutput() const override { return settings_.standardOutput; }
+    void RunStopped(const std::string& leftBehind) override;
 
     // Removes the progress line, if one is shown.
     void ClearProgress();
     // How the run ended; Stopped when it ended without a word after being asked to stop.
     Outcome Result() const;
+    // After a stop: the incomplete file that the run could not remove, or empty.
+    const std::string& LeftBehind() const { return leftBehind_; }
 
 private:
     // Prints a message of one or more lines; reason, if any, ends its first line.
@@ -53,6 +61,7 @@ private:
     bool done_ = false;
     bool failed_ = false;
     bool stopAsked_ = false;
+    std::string leftBehind_;
     Clock::time_point start_;
     Clock::time_point passStart_;
     RunPass pass_ = RunPass::Transform;

@@ -5,13 +5,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #ifdef _WIN32
 #include "WindowsText.h"
 
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -96,10 +101,9 @@ KeyInput::Reading ReadAnswer(std::string& line) {
 }
 #endif
 
-// One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
-std::optional<KeyTriple> ReadKey(std::string& problem) {
-    std::string line;
-    switch (ReadAnswer(line)) {
+// The key of one line, or nothing with problem set.
+std::optional<KeyTriple> KeyOfLine(KeyInput::Reading reading, const std::string& line, std::string& problem) {
+    switch (reading) {
     case KeyInput::Reading::EndOfInput:
         problem = "no key given";
         return std::nullopt;
@@ -115,25 +119,23 @@ std::optional<KeyTriple> ReadKey(std::string& problem) {
     return key;
 }
 
-void Prompt(const char* text) {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+// One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
+std::optional<KeyTriple> ReadKey(std::string& problem) {
+    std::string line;
+    const KeyInput::Reading reading = ReadAnswer(line);
+    return KeyOfLine(reading, line, problem);
 }
 
-} // namespace
-
-std::optional<KeyTriple> KeyInput::Ask(std::string& problem) {
-    if (!InputIsTerminal())
-        return ReadKey(problem);
-
-    // A mistyped key would lock the file with a key that nobody knows: it is asked for twice.
-    const TerminalEcho echoOff(STDIN_FILENO);
-    Prompt("Key (three numbers): ");
-    const std::optional<KeyTriple> first = ReadKey(problem);
+// A mistyped key would lock the file with a key that nobody knows: it is asked for twice, and
+// both answers must be the same key.
+std::optional<KeyTriple> AskTwice(const std::function<void(const char*)>& prompt,
+                                  const std::function<std::optional<KeyTriple>()>& read, std::string& problem) {
+    prompt("Key (three numbers): ");
+    const std::optional<KeyTriple> first = read();
     if (!first)
         return std::nullopt;
-    Prompt("Again: ");
-    const std::optional<KeyTriple> second = ReadKey(problem);
+    prompt("Again: ");
+    const std::optional<KeyTriple> second = read();
     if (!second)
         return std::nullopt;
     if (first->key1 != second->key1 || first->key2 != second->key2 || first->key3 != second->key3) {
@@ -141,4 +143,96 @@ std::optional<KeyTriple> KeyInput::Ask(std::string& problem) {
         return std::nullopt;
     }
     return first;
+}
+
+void Prompt(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+std::string Reason() {
+    return std::strerror(errno);
+}
+
+std::optional<KeyTriple> ReadKeyFile(const std::string& file, std::string& problem, std::string& warning) {
+#ifdef _WIN32
+    // Windows has no permission bits for others to have.
+    (void)warning;
+    const int fd = ::_wopen(WideFromUtf8(file).c_str(), _O_RDONLY | _O_BINARY);
+#else
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+#endif
+    if (fd < 0) {
+        problem = "cannot read the key file " + file + " (" + Reason() + ")";
+        return std::nullopt;
+    }
+#ifndef _WIN32
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IROTH) != 0)
+        warning = "the key file " + file + " can be read by other users (chmod o-r " + file + ")";
+#endif
+    std::string line;
+    const KeyInput::Reading reading = KeyInput::ReadLine(fd, line);
+    ::close(fd);
+    return KeyOfLine(reading, line, problem);
+}
+
+std::optional<KeyTriple> ReadKeyDescriptor(int fd, std::string& problem) {
+#ifdef _WIN32
+    const bool open = ::_get_osfhandle(fd) != -1;
+#else
+    const bool open = ::fcntl(fd, F_GETFD) != -1;
+#endif
+    if (!open) {
+        problem = "cannot read the key from descriptor " + std::to_string(fd) + " (Bad file descriptor)";
+        return std::nullopt;
+    }
+    std::string line;
+    const KeyInput::Reading reading = KeyInput::ReadLine(fd, line);
+    return KeyOfLine(reading, line, problem);
+}
+
+// Standard input carries the data: the key is asked for on the terminal itself.
+std::optional<KeyTriple> AskTerminal(std::string& problem) {
+    const char* const noTerminal =
+        "standard input holds the data and there is no terminal to ask for the key; use --key-file or --key-fd";
+#ifdef _WIN32
+    problem = noTerminal;
+    return std::nullopt;
+#else
+    const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty < 0) {
+        problem = noTerminal;
+        return std::nullopt;
+    }
+    std::optional<KeyTriple> key;
+    {
+        const TerminalEcho echoOff(tty);
+        key = AskTwice([tty](const char* text) { (void)!::write(tty, text, std::strlen(text)); },
+                       [tty, &problem]() {
+                           std::string line;
+                           const KeyInput::Reading reading = KeyInput::ReadLine(tty, line);
+                           return KeyOfLine(reading, line, problem);
+                       },
+                       problem);
+    }
+    ::close(tty);
+    return key;
+#endif
+}
+
+} // namespace
+
+std::optional<KeyTriple> KeyInput::Ask(const Source& source, std::string& problem, std::string& warning) {
+    if (!source.file.empty())
+        return ReadKeyFile(source.file, problem, warning);
+    if (source.fd >= 0)
+        return ReadKeyDescriptor(source.fd, problem);
+    if (source.dataOnStandardInput)
+        return AskTerminal(problem);
+    if (!InputIsTerminal())
+        return ReadKey(problem);
+    const TerminalEcho echoOff(STDIN_FILENO);
+    return AskTwice(
+        Prompt, [&problem] { return ReadKey(problem); }, problem);
 }

@@ -34,6 +34,13 @@ std::string ProgressLine::Text(const RunProgress& progress, double secondsInPass
     std::string text;
     if (progress.mode == TransformMode::OverwriteFile)
         text = progress.pass == RunPass::Transform ? "Temporary file  " : "Writing back  ";
+    if (!progress.sizeKnown) {
+        // A stream: how much so far and how fast; its end is known only when it comes.
+        text += Size(progress.done);
+        if (secondsInPass > 0 && progress.done > 0)
+            text += "  " + Size(static_cast<std::uint64_t>(static_cast<double>(progress.done) / secondsInPass)) + "/s";
+        return text;
+    }
     const std::uint64_t total = progress.total;
     const std::uint64_t done = std::min(progress.done, total);
     const unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100.0 / static_cast<double>(total));

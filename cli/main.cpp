@@ -1,19 +1,21 @@
 #include "CommandLine.h"
 #include "ConsoleInterface.h"
-#include "FileIdentity.h"
 #include "KeyInput.h"
+#include "KeystreamCipher.h"
+#include "PathNames.h"
 #include "StopSignals.h"
+#include "SystemError.h"
 #include "TransformFile.h"
-#include "TumbletVersion.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
 #ifdef _WIN32
-#include "SystemError.h"
 #include "WindowsText.h"
 
 #include <fcntl.h>
@@ -33,17 +35,39 @@ int UsageError(const std::string& problem) {
 }
 
 // The one line that tells what a signal left behind; the run has ended as far as it could.
-std::string StopMessage(int signal, ConsoleInterface::Outcome outcome, TransformMode mode, const std::string& output) {
+std::string StopMessage(int signal, const ConsoleInterface& console, TransformMode mode, const std::string& output) {
     const std::string name = StopSignals::Name(signal);
-    if (outcome == ConsoleInterface::Outcome::Done)
+    if (console.Result() == ConsoleInterface::Outcome::Done)
         return name + " received; the run was finished first";
-    if (outcome == ConsoleInterface::Outcome::Failed)
+    if (console.Result() == ConsoleInterface::Outcome::Failed)
         return name + " received";
+    const std::string& left = console.LeftBehind();
     if (mode == TransformMode::OverwriteFile)
-        return "Stopped by " + name + "; " + SourceFileName + " is unchanged";
-    if (!FileIdentity::OfLink(output))
+        return "Stopped by " + name + "; " + SourceFileName + " is unchanged" +
+               (left.empty() ? "" : "; the incomplete temporary file " + left + " could not be removed");
+    if (left.empty())
         return "Stopped by " + name + "; the incomplete new file was removed";
-    return "Stopped by " + name + "; " + output + " is incomplete";
+    if (left == output)
+        return "Stopped by " + name + "; " + output + " is incomplete";
+    return "Stopped by " + name + "; the incomplete new file " + left + " could not be removed";
+}
+
+// Descriptors 0 to 2 that the program was started without are opened on the null device, so that
+// no file that a run opens takes one of their numbers and receives the messages. A closed stream
+// is then one that nobody reads; a write to a pipe that nobody reads any more is an ordinary
+// failed write instead of the end of the program.
+void SetUpStandardStreams() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    ::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 // Makes folder the current directory; false, with the message shown, when it cannot be entered.
@@ -80,23 +104,35 @@ int Run(const std::vector<std::string>& arguments) {
         return kSuccess;
     }
     if (line.version) {
-        std::cout << "Tumblet " TUMBLET_VERSION_SHORT "\n" TUMBLET_VERSION "\n";
+        std::cout << CommandLine::kVersion;
         return kSuccess;
     }
 
     // Before anything is opened: a key that is no key, or two answers that differ, change nothing.
-    const std::optional<KeyTriple> key = KeyInput::Ask(problem);
+    std::string warning;
+    const std::optional<KeyTriple> key =
+        KeyInput::Ask({line.keyFile, line.keyFd, line.file == CommandLine::kStream}, problem, warning);
+    if (!warning.empty())
+        std::cerr << "tumblet-cli: warning: " << warning << "\n";
     if (!key)
         return UsageError(problem);
+    if (KeystreamCipher::ChangesNothing(*key)) {
+        std::cerr << "tumblet-cli: This Key Leaves the File Unchanged (all three numbers are multiples of 256)\n";
+        return kUsageError;
+    }
 
-    // Full paths, as the window's dialogs return them; made before the folder changes below.
-    std::error_code failure;
-    SourceFileName = std::filesystem::absolute(std::filesystem::u8path(line.file), failure).u8string();
+    // Full paths, as the window's dialogs return them and as the system reads the names given;
+    // made before the folder changes below.
+    const bool standardInput = line.file == CommandLine::kStream;
+    const bool standardOutput = line.mode == TransformMode::CopyToNewFile && line.output == CommandLine::kStream;
+    SourceFileName = standardInput ? "standard input" : FullName(line.file);
+    if (SourceFileName.empty())
+        return UsageError(ReasonText(errno));
     std::string output;
-    if (line.mode == TransformMode::CopyToNewFile)
-        output = std::filesystem::absolute(std::filesystem::u8path(line.output), failure).u8string();
-    if (failure)
-        return UsageError(failure.message());
+    if (standardOutput)
+        output = "standard output";
+    else if (line.mode == TransformMode::CopyToNewFile && (output = FullName(line.output)).empty())
+        return UsageError(ReasonText(errno));
 
     // The scratch file of an overwrite run lands in the current folder: put it beside the file.
     if (line.mode == TransformMode::OverwriteFile) {
@@ -108,6 +144,8 @@ int Run(const std::vector<std::string>& arguments) {
     StopSignals::Install();
     ConsoleInterface::Settings settings;
     settings.output = output;
+    settings.standardInput = standardInput;
+    settings.standardOutput = standardOutput;
     settings.force = line.force;
     settings.selectedFile = SourceFileName;
     settings.quiet = line.quiet;
@@ -121,7 +159,7 @@ int Run(const std::vector<std::string>& arguments) {
     TransformFile(SourceFileName, *key, line.mode, console);
     console.ClearProgress();
     if (const int signal = StopSignals::Received()) {
-        std::cerr << "tumblet-cli: " << StopMessage(signal, console.Result(), line.mode, output) << "\n";
+        std::cerr << "tumblet-cli: " << StopMessage(signal, console, line.mode, output) << "\n";
         return 128 + signal;
     }
     return console.Result() == ConsoleInterface::Outcome::Done ? kSuccess : kRunFailed;
@@ -133,6 +171,7 @@ int Run(const std::vector<std::string>& arguments) {
 // The arguments come in UTF-16 and are taken as UTF-8, like every name inside the program. The
 // streams carry bytes as they do elsewhere: the key line is read as typed, messages end in "\n".
 int wmain(int argc, wchar_t** argv) {
+    SetUpStandardStreams();
     ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
@@ -143,6 +182,7 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    SetUpStandardStreams();
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -1,17 +1,21 @@
 #!/bin/sh
-# Builds Qt for 64-bit Windows (MinGW) from Debian's qt6-base source package into $1, once:
-# a folder that already holds a finished build is kept as it is.
+# Builds Qt for Windows (MinGW) from Debian's qt6-base source package into PREFIX, for the width
+# that TOOLCHAIN (cmake/mingw-x86_64.cmake or cmake/mingw-i686.cmake) builds, once: a folder that
+# already holds a finished build is kept as it is.
+#   sh cmake/build-qt-mingw.sh PREFIX TOOLCHAIN
+# The source is the version of qt6-base that the Linux build uses, so that its host tools (moc,
+# uic, rcc) fit; that version is written to PREFIX/qt6-base-source-version for the notices.
 set -eu
 prefix=$1
-toolchain=$(cd "$(dirname "$0")" && pwd)/mingw-x86_64.cmake
+toolchain=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 [ -f "$prefix/.complete" ] && exit 0
 
+version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 work="$prefix.work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 cd "$work"
-# The source of the Qt that the Linux build uses, so that its host tools (moc, uic, rcc) fit.
-apt-get source --download-only qt6-base >/dev/null
+apt-get source --download-only "qt6-base=$version" >/dev/null
 dpkg-source -x qt6-base_*.dsc src >/dev/null
 cmake -S src -B build -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -21,9 +25,23 @@ cmake -S src -B build -G Ninja \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON
 cmake --build build --parallel "${JOBS:-8}"
 cmake --install build >/dev/null
+# What the notices of a program that ships these DLLs take from the source: Qt's licences, those
+# of the libraries built into Qt, and the configuration that says which of them were built in.
+mkdir -p "$prefix/notices/3rdparty"
+for file in src/LICENSE* src/LICENSES/* build/config.summary; do
+    [ -f "$file" ] && cp "$file" "$prefix/notices/"
+done
+for part in src/src/3rdparty/*/; do
+    name=$(basename "$part")
+    mkdir -p "$prefix/notices/3rdparty/$name"
+    find "$part" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name FTL.TXT -o -name qt_attribution.json \) \
+        -exec cp {} "$prefix/notices/3rdparty/$name/" \;
+done
+echo "$version" >"$prefix/qt6-base-source-version"
 touch "$prefix/.complete"
 cd /
 rm -rf "$work"

@@ -1,8 +1,10 @@
 #include "DataPass.h"
 
 #include "FileIo.h"
+#include "SystemError.h"
 
 #include <cerrno>
+#include <vector>
 
 ProgressMeter::ProgressMeter(RunInterface& ui, TransformMode mode, RunPass pass, std::uint64_t total, bool stoppable)
     : ui_(ui), progress_{mode, pass, 0, total, stoppable} {}
@@ -13,7 +15,13 @@ bool ProgressMeter::Begin() {
 #ifdef TUMBLET_WITHOUT_PROGRESS
     return true;
 #endif
-    return Report();
+    return Report() && !StopWanted();
+}
+
+bool ProgressMeter::StopWanted() {
+    if (progress_.stoppable && !stopAsked_ && ui_.StopRequested())
+        stopAsked_ = true;
+    return stopAsked_;
 }
 
 bool ProgressMeter::Advance(std::uint64_t bytes) {
@@ -21,6 +29,9 @@ bool ProgressMeter::Advance(std::uint64_t bytes) {
     return true;
 #endif
     progress_.done += bytes;
+    // Looked at before every block, so that a stop near the end of a pass still stops it.
+    if (StopWanted())
+        return false;
     // A file that grows while it is read is reported with the size reached so far.
     if (progress_.done > progress_.total)
         progress_.total = progress_.done;
@@ -44,10 +55,13 @@ bool ProgressMeter::Report() {
     lastReport_ = std::chrono::steady_clock::now();
     reported_ = progress_.done;
     const bool goOn = ui_.ReportProgress(progress_);
-    return goOn || !progress_.stoppable;
+    if (!goOn && progress_.stoppable)
+        stopAsked_ = true;
+    return !stopAsked_;
 }
 
-PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher, ProgressMeter& meter) {
+PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher, ProgressMeter& meter,
+                     Fingerprint* written) {
     for (;;) {
         const InputFile::Block block = input.ReadSome();
         if (block.size == 0) {
@@ -58,6 +72,8 @@ PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* ciph
         }
         if (cipher != nullptr)
             cipher->TransformBlock(block.data, block.data, block.size);
+        if (written != nullptr)
+            written->Add(block.data, block.size);
         if (!output.Write(block.data, block.size))
             return PassResult::WriteFailed;
         if (!meter.Advance(block.size))
@@ -83,6 +99,7 @@ PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size
         }
         done += static_cast<std::uint64_t>(count);
         output.Wrote(static_cast<std::uint64_t>(count));
+        input.PassedOver(static_cast<std::uint64_t>(count));
         if (!meter.Advance(static_cast<std::uint64_t>(count)))
             return PassResult::Stopped;
     }
@@ -91,4 +108,45 @@ PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size
         return PassResult::Complete;
     }
     return CopyBytes(input, output, nullptr, meter);
+}
+
+namespace {
+
+// Reads size bytes at offset into buffer, however many calls that takes. False, with the reason in
+// error, on a failed read or an end before size bytes.
+bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t offset, int& error) {
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t count = FileIo::Current().ReadAt(fd, buffer + got, size - got, static_cast<off_t>(offset + got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            error = count < 0 ? errno : kChangedMeanwhile;
+            return false;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+bool HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
+    constexpr std::size_t kBlock = InputFile::kBufferSize;
+    std::vector<std::uint8_t> block(kBlock);
+    Fingerprint found;
+    std::uint64_t givenBack = 0;
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t want = size - done < kBlock ? static_cast<std::size_t>(size - done) : kBlock;
+        if (!ReadFully(fd, block.data(), want, done, error))
+            return false;
+        found.Add(block.data(), want);
+        done += want;
+        InputFile::GiveBackBehind(fd, done, givenBack);
+    }
+    FileIo::Current().DropCached(fd, static_cast<off_t>(givenBack), 0);
+    if (found != expected) {
+        error = kChangedMeanwhile;
+        return false;
+    }
+    return true;
 }

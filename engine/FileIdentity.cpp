@@ -3,12 +3,20 @@
 // The Windows versions are in FileIdentityWindows.cpp.
 #ifndef _WIN32
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
 FileIdentity FromStat(const struct stat& info) {
-    return {info.st_dev, info.st_ino, S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_mode & 07777, info.st_size};
+    return {info.st_dev,
+            info.st_ino,
+            S_ISREG(info.st_mode),
+            S_ISDIR(info.st_mode),
+            info.st_mode & 07777,
+            info.st_size,
+            std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(info.st_nlink)};
 }
 
 } // namespace
@@ -30,6 +38,13 @@ std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
 std::optional<FileIdentity> FileIdentity::OfLink(const std::string& name) {
     struct stat info {};
     if (::lstat(name.c_str(), &info) != 0)
+        return std::nullopt;
+    return FromStat(info);
+}
+
+std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name, bool followLinks) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return FromStat(info);
 }

@@ -20,8 +20,11 @@ struct FileIdentity {
     Number inode = 0;
     bool regular = false;
     bool folder = false;
-    mode_t permissions = 0; // the permission bits, 07777
-    off_t size = 0;         // as the file was when its identity was taken
+    mode_t permissions = 0;    // the permission bits, 07777
+    off_t size = 0;            // as the file was when its identity was taken
+    std::int64_t modified = 0; // the time of the last change to the contents, in the system's units
+    // The names that the file has; 0 once it has been deleted while still open.
+    std::uint64_t links = 1;
 
     bool SameFileAs(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
@@ -32,4 +35,6 @@ struct FileIdentity {
     static std::optional<FileIdentity> OfName(const std::string& name);
     // The name itself, not what a symbolic link there points to.
     static std::optional<FileIdentity> OfLink(const std::string& name);
+    // Name inside the folder that the descriptor folder has open (kCurrentFolder: the name as given).
+    static std::optional<FileIdentity> At(int folder, const std::string& name, bool followLinks);
 };

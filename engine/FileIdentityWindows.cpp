@@ -1,6 +1,8 @@
 #include "FileIdentity.h"
 
 #include "FileIo.h"
+#include "FileIoWindows.h"
+#include "PathNames.h"
 #include "SystemError.h"
 #include "WindowsText.h"
 
@@ -33,13 +35,20 @@ std::optional<FileIdentity> OfHandle(HANDLE handle) {
     identity.regular = !identity.folder;
     identity.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     identity.size = static_cast<off_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    // A file deleted while open keeps its name until the last handle closes; it counts as gone.
+    FILE_STANDARD_INFO standard{};
+    const bool pending =
+        ::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) && standard.DeletePending;
+    identity.links = pending ? 0 : info.nNumberOfLinks;
+    identity.modified = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                                  info.ftLastWriteTime.dwLowDateTime);
     return identity;
 }
 
 std::optional<FileIdentity> OfPath(const std::string& name, DWORD flags) {
     // No access asked for: the attributes can be read even where the contents cannot.
     const HANDLE handle =
-        ::CreateFileW(WideFromUtf8(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        ::CreateFileW(SystemName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         SetErrnoFromWindows(::GetLastError());
@@ -67,4 +76,18 @@ std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
 
 std::optional<FileIdentity> FileIdentity::OfLink(const std::string& name) {
     return OfPath(name, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name, bool followLinks) {
+    std::string path = name;
+    if (folder != kCurrentFolder) {
+        // The folder's long form, which reaches the name in it exactly as given.
+        const std::string folderPath = LongPathOfDescriptor(folder);
+        if (folderPath.empty()) {
+            errno = EBADF;
+            return std::nullopt;
+        }
+        path = name == "." ? folderPath : PathInFolder(folderPath, WindowsName(name));
+    }
+    return followLinks ? OfName(path) : OfLink(path);
 }

@@ -1,8 +1,13 @@
 #include "FileIo.h"
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +23,49 @@ FileIo* current = &systemCalls;
 
 int FileIo::Open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
+}
+
+int FileIo::OpenAt(int folder, const char* name, int flags, mode_t mode) {
+    return ::openat(folder, name, flags, mode);
+}
+
+int FileIo::RemoveAt(int folder, const char* name) {
+    return ::unlinkat(folder, name, 0);
+}
+
+int FileIo::RenameAt(int folder, const char* from, const char* to, bool replace) {
+    if (replace)
+        return ::renameat(folder, from, folder, to);
+    constexpr unsigned kNoReplace = 1; // RENAME_NOREPLACE
+    const long result = ::syscall(SYS_renameat2, folder, from, folder, to, kNoReplace);
+    if (result == 0 || (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP))
+        return static_cast<int>(result);
+    // A file system without renameat2's flags: a new link fails on a name that exists, just as
+    // the rename would, and the old name goes once the new one stands.
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return -1;
+    ::unlinkat(folder, from, 0);
+    return 0;
+}
+
+int FileIo::Lock(int fd, bool exclusive) {
+    for (;;) {
+        const int result = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        if (result == 0 || errno != EINTR)
+            return result;
+    }
+}
+
+int FileIo::ChangeMode(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+
+ssize_t FileIo::ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    return ::pread(fd, buffer, size, offset);
+}
+
+int FileIo::OpenStandard(int stream) {
+    return ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
 }
 
 ssize_t FileIo::Read(int fd, void* buffer, std::size_t size) {
@@ -50,6 +98,19 @@ ssize_t FileIo::CopyRange(int in, int out, std::size_t size) {
 
 int FileIo::SyncRange(int fd, off_t offset, off_t length) {
     return ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+int FileIo::WaitForWriteBack(int fd, off_t offset, off_t length) {
+    return ::sync_file_range(fd, offset, length,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
+int FileIo::DropCached(int fd, off_t offset, off_t length) {
+    const int error = ::posix_fadvise(fd, offset, length, POSIX_FADV_DONTNEED);
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
 }
 
 int FileIo::Truncate(int fd, off_t length) {

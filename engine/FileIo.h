@@ -14,6 +14,14 @@
 #define O_DIRECTORY 0x20000
 #define O_CLOEXEC 0
 #define O_NONBLOCK 0
+#define O_PATH 0
+#endif
+
+// The folder argument of FileIo's *At calls that means the current directory (names as given).
+#ifdef _WIN32
+constexpr int kCurrentFolder = -100;
+#else
+constexpr int kCurrentFolder = AT_FDCWD;
 #endif
 
 // The system calls under the file streams. The runs reach the disk only through the object that
@@ -25,6 +33,24 @@ public:
     virtual ~FileIo() = default;
 
     virtual int Open(const char* path, int flags, mode_t mode);
+    // Opens name inside the folder that the descriptor folder has open, wherever that folder has
+    // moved since; name has no separator.
+    virtual int OpenAt(int folder, const char* name, int flags, mode_t mode);
+    virtual int RemoveAt(int folder, const char* name);
+    // Renames from to to, both in folder. Without replace, a name to that exists is left alone and
+    // the call fails with EEXIST.
+    virtual int RenameAt(int folder, const char* from, const char* to, bool replace);
+    // Takes an advisory lock on the whole file without waiting: shared or exclusive. Only programs
+    // that ask for the lock see it; reading and writing are never blocked by it. Fails with
+    // EWOULDBLOCK while another holder's lock stands in the way.
+    virtual int Lock(int fd, bool exclusive);
+    // Sets the permission bits of an open file.
+    virtual int ChangeMode(int fd, mode_t mode);
+    // Reads from the given offset, without moving the file position.
+    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset);
+    // A descriptor of its own for the process's standard input (0) or standard output (1), to be
+    // closed like any other; the standard stream itself stays open.
+    virtual int OpenStandard(int stream);
     virtual ssize_t Read(int fd, void* buffer, std::size_t size);
     virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
     virtual int Sync(int fd);
@@ -36,6 +62,12 @@ public:
     virtual ssize_t CopyRange(int in, int out, std::size_t size);
     // Starts writing the given bytes back to the disk, without waiting for it.
     virtual int SyncRange(int fd, off_t offset, off_t length);
+    // Writes the given bytes back to the disk and waits until they are there. A step of the page
+    // cache, not a flush: only Sync puts data on the disk for good.
+    virtual int WaitForWriteBack(int fd, off_t offset, off_t length);
+    // Tells the system that the given bytes will not be read again soon: their cached pages that
+    // hold nothing unwritten are freed (length 0: to the end). Reads still see the file as it is.
+    virtual int DropCached(int fd, off_t offset, off_t length);
     virtual int Truncate(int fd, off_t length);
     // Moves the file position as lseek does; returns the new position.
     virtual off_t Seek(int fd, off_t offset, int whence);

@@ -1,5 +1,7 @@
 // FileIo over the Windows API. No file is locked against other programs: every handle shares
-// reading, writing and deletion. Failures set errno through SetErrnoFromWindows.
+// reading, writing and deletion. Failures set errno through SetErrnoFromWindows. Every name goes
+// to the system in its long form (SystemName), so that a name of any length is reached.
+#include "FileIoWindows.h"
 #include "FileIo.h"
 
 #include "PathNames.h"
@@ -17,20 +19,21 @@ namespace {
 struct OpenHandle {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool folder = false;
+    std::wstring name; // as it was opened, in the long form; empty for a standard stream
 };
 
 // Descriptors are indexes into this table; a closed one is given out again.
 std::mutex tableLock;
 std::vector<OpenHandle> table;
 
-int AddHandle(HANDLE handle, bool folder) {
+int AddHandle(HANDLE handle, bool folder, const std::wstring& name) {
     std::lock_guard<std::mutex> lock(tableLock);
     for (std::size_t fd = 0; fd < table.size(); ++fd)
         if (table[fd].handle == INVALID_HANDLE_VALUE) {
-            table[fd] = {handle, folder};
+            table[fd] = {handle, folder, name};
             return static_cast<int>(fd);
         }
-    table.push_back({handle, folder});
+    table.push_back({handle, folder, name});
     return static_cast<int>(table.size() - 1);
 }
 
@@ -62,11 +65,24 @@ bool IsFolder(const std::wstring& name) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+std::string LongPathOf(const OpenHandle& open) {
+    if (open.handle == INVALID_HANDLE_VALUE)
+        return {};
+    const std::string path = LongPathOfHandle(open.handle);
+    if (path.empty() && ::GetLastError() == ERROR_MORE_DATA)
+        return Utf8FromWide(open.name);
+    return path;
+}
+
 } // namespace
+
+std::string LongPathOfDescriptor(int fd) {
+    return LongPathOf(Lookup(fd));
+}
 
 int FileIo::Open(const char* path, int flags, mode_t) {
     ForgetWindowsError();
-    const std::wstring name = WideFromUtf8(path);
+    const std::wstring name = SystemName(path);
     const int access = flags & O_ACCMODE;
     DWORD desired = access == O_RDONLY   ? GENERIC_READ
                     : access == O_WRONLY ? GENERIC_WRITE
@@ -105,7 +121,96 @@ int FileIo::Open(const char* path, int flags, mode_t) {
             return -1;
         }
     }
-    return AddHandle(handle, folder);
+    return AddHandle(handle, folder, name);
+}
+
+namespace {
+
+// The full name of name inside the folder that fd has open, wherever that folder is now, in the
+// long form, which the system takes as it is: "." is the folder itself, and the name loses the
+// trailing dots and blanks that Windows drops from names outside that form.
+std::string NameInFolder(int folder, const char* name) {
+    if (folder == kCurrentFolder)
+        return name;
+    const OpenHandle open = Lookup(folder);
+    if (open.handle == INVALID_HANDLE_VALUE || !open.folder)
+        return {};
+    const std::string path = LongPathOf(open);
+    if (path.empty() || std::string(name) == ".")
+        return path;
+    return PathInFolder(path, WindowsName(name));
+}
+
+// Locks one byte far past any end of file: Windows locks forbid reading and writing the bytes
+// they cover, and this one no program ever reads or writes.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFF00;
+
+} // namespace
+
+int FileIo::OpenAt(int folder, const char* name, int flags, mode_t mode) {
+    const std::string path = NameInFolder(folder, name);
+    if (path.empty()) {
+        errno = EBADF;
+        return -1;
+    }
+    return Open(path.c_str(), flags, mode);
+}
+
+int FileIo::RemoveAt(int folder, const char* name) {
+    const std::string path = NameInFolder(folder, name);
+    if (path.empty()) {
+        errno = EBADF;
+        return -1;
+    }
+    return Remove(path.c_str());
+}
+
+int FileIo::RenameAt(int folder, const char* from, const char* to, bool replace) {
+    const std::string fromPath = NameInFolder(folder, from);
+    const std::string toPath = NameInFolder(folder, to);
+    if (fromPath.empty() || toPath.empty()) {
+        errno = EBADF;
+        return -1;
+    }
+    ForgetWindowsError();
+    const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+    return ::MoveFileExW(SystemName(fromPath).c_str(), SystemName(toPath).c_str(), flags) ? 0 : Failed();
+}
+
+int FileIo::Lock(int fd, bool exclusive) {
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    OVERLAPPED where{};
+    where.Offset = kLockOffsetLow;
+    where.OffsetHigh = kLockOffsetHigh;
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (::LockFileEx(handle, flags, 0, 1, 0, &where))
+        return 0;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    return Failed();
+}
+
+// Windows has no permission bits: a new file gets the folder's default access.
+int FileIo::ChangeMode(int fd, mode_t) {
+    return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
+}
+
+// A read at an offset moves a Windows file position: it is put back afterwards.
+ssize_t FileIo::ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
+    const off_t position = Seek(fd, 0, SEEK_CUR);
+    if (position < 0 || Seek(fd, offset, SEEK_SET) < 0)
+        return -1;
+    const ssize_t count = Read(fd, buffer, size);
+    const int error = errno;
+    Seek(fd, position, SEEK_SET);
+    errno = error;
+    return count;
 }
 
 ssize_t FileIo::Read(int fd, void* buffer, std::size_t size) {
@@ -167,7 +272,7 @@ int FileIo::Close(int fd) {
 
 int FileIo::Remove(const char* path) {
     ForgetWindowsError();
-    return ::DeleteFileW(WideFromUtf8(path).c_str()) ? 0 : Failed();
+    return ::DeleteFileW(SystemName(path).c_str()) ? 0 : Failed();
 }
 
 int FileIo::Allocate(int fd, off_t length) {
@@ -224,6 +329,28 @@ void* FileIo::SystemHandle(int fd) {
 }
 
 std::string FileIo::PathOf(int fd) {
-    const HANDLE handle = Lookup(fd).handle;
-    return handle == INVALID_HANDLE_VALUE ? std::string() : FinalPathOfHandle(handle);
+    return UsualForm(LongPathOfDescriptor(fd));
+}
+
+int FileIo::OpenStandard(int stream) {
+    ForgetWindowsError();
+    const HANDLE standard = ::GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    HANDLE own = INVALID_HANDLE_VALUE;
+    if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    if (!::DuplicateHandle(::GetCurrentProcess(), standard, ::GetCurrentProcess(), &own, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS))
+        return Failed();
+    return AddHandle(own, false, std::wstring());
+}
+
+// Windows writes back and manages its cache on its own; the hints have nothing to ask for.
+int FileIo::WaitForWriteBack(int fd, off_t, off_t) {
+    return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
+}
+
+int FileIo::DropCached(int fd, off_t, off_t) {
+    return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
 }

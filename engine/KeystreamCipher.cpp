@@ -26,6 +26,14 @@ KeystreamCipher::KeystreamCipher(const KeyTriple& key)
         std::memcpy(masks_ + copy * kPeriod, masks_, kPeriod);
 }
 
+bool KeystreamCipher::ChangesNothing(const KeyTriple& key) {
+    const KeystreamCipher cipher(key);
+    for (std::size_t i = 0; i < kPeriod; ++i)
+        if (cipher.masks_[i] != 0)
+            return false;
+    return true;
+}
+
 void KeystreamCipher::TransformBlock(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
     Advance(count);
     constexpr std::size_t kLongest = (kCopies - 1) * kPeriod;

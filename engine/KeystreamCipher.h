@@ -28,6 +28,10 @@ public:
     // Same result as TransformByte on each of the count bytes in turn; in and out may be the same buffer.
     void TransformBlock(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
 
+    // Whether every mask of the key is 0, so that a run would leave every file as it is: so for
+    // keys whose three numbers are all multiples of 256.
+    static bool ChangesNothing(const KeyTriple& key);
+
 private:
     // A mask depends only on the low bytes of the state and of the key; after 768 bytes the position
     // is back where it was (768 = 3 * 256) and the low byte of the state has grown by

@@ -18,70 +18,66 @@ bool ClearNonBlocking(int fd) {
     return FileIo::Current().MakeBlocking(fd) == 0;
 }
 
-// Truncates only a file that has contents: on ext4 a truncation to zero makes the close start
-// writing the whole new contents back at once, which would slow down every new file.
-bool Empty(int fd) {
-    const off_t size = FileIo::Current().Seek(fd, 0, SEEK_END);
-    return size == 0 ||
-           (size > 0 && FileIo::Current().Seek(fd, 0, SEEK_SET) == 0 && FileIo::Current().Truncate(fd, 0) == 0);
-}
-
 } // namespace
 
 OutputFile::~OutputFile() {
     Close();
 }
 
-int OutputFile::OpenName(const std::string& name, mode_t newFileMode) {
+OutputFile::Opening OutputFile::OpenExisting(int folder, const std::string& name, bool regularOnly) {
     Close();
     error_ = 0;
     // Non-blocking so that a FIFO without a reader fails at once instead of hanging the run.
-    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, newFileMode);
-    if (fd < 0)
+    const int fd = FileIo::Current().OpenAt(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
         error_ = errno;
-    return fd;
-}
-
-OutputFile::Opening OutputFile::OpenForWriting(const std::string& name, const std::optional<FileIdentity>& keep,
-                                               mode_t newFileMode) {
-    // No O_TRUNC: the file is emptied only once it is known not to be keep.
-    const int fd = OpenName(name, newFileMode);
-    if (fd < 0)
         return Opening::Failed;
-    const auto identity = FileIdentity::OfDescriptor(fd);
-    Opening result = Opening::Opened;
-    if (!identity)
-        result = Opening::Failed;
-    else if (keep && identity->SameFileAs(*keep))
-        result = Opening::SameFile;
-    else if ((identity->regular && !Empty(fd)) || !ClearNonBlocking(fd))
-        result = Opening::Failed;
-    if (result != Opening::Opened) {
-        error_ = errno;
-        FileIo::Current().Close(fd);
-        return result;
     }
-    Take(fd, *identity);
-    return Opening::Opened;
+    return Adopt(fd, regularOnly);
 }
 
-OutputFile::Opening OutputFile::OpenForRewriting(const std::string& name, mode_t newFileMode) {
-    const int fd = OpenName(name, newFileMode);
-    if (fd < 0)
-        return Opening::Failed;
-    return Adopt(fd, true);
-}
-
-OutputFile::Opening OutputFile::CreateNew(const std::string& name, mode_t mode) {
+OutputFile::Opening OutputFile::CreateNew(int folder, const std::string& name, mode_t mode) {
     Close();
     error_ = 0;
     // O_EXCL fails on any name that exists, a symbolic link included, so nothing is ever followed.
-    const int fd = FileIo::Current().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        FileIo::Current().OpenAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         error_ = errno;
         return errno == EEXIST ? Opening::Taken : Opening::Failed;
     }
     return Adopt(fd, true);
+}
+
+OutputFile::Opening OutputFile::OpenStandardOutput() {
+    Close();
+    error_ = 0;
+    const int fd = FileIo::Current().OpenStandard(1);
+    if (fd < 0) {
+        error_ = errno;
+        return Opening::Failed;
+    }
+    return Adopt(fd, false);
+}
+
+// Truncates only a file that has contents: on ext4 a truncation to zero makes the close start
+// writing the whole new contents back at once, which would slow down every new file.
+bool OutputFile::Empty() {
+    if (fd_ < 0 || !identity_.regular)
+        return fd_ >= 0;
+    const off_t size = FileIo::Current().Seek(fd_, 0, SEEK_END);
+    if (size == 0 ||
+        (size > 0 && FileIo::Current().Seek(fd_, 0, SEEK_SET) == 0 && FileIo::Current().Truncate(fd_, 0) == 0))
+        return true;
+    error_ = errno;
+    return false;
+}
+
+bool OutputFile::ChangeMode(mode_t mode) {
+    if (fd_ >= 0 && FileIo::Current().ChangeMode(fd_, mode) == 0)
+        return true;
+    error_ = fd_ < 0 ? EBADF : errno;
+    return false;
 }
 
 OutputFile::Opening OutputFile::Adopt(int fd, bool regularOnly) {
@@ -100,6 +96,8 @@ void OutputFile::Take(int fd, const FileIdentity& identity) {
     identity_ = identity;
     written_ = 0;
     writtenBack_ = 0;
+    givenBack_ = 0;
+    givesBack_ = false;
     reserved_ = 0;
 }
 
@@ -126,13 +124,21 @@ void OutputFile::StartWriteBack() {
     if (!identity_.regular || written_ - writtenBack_ < kWriteBackStep)
         return;
     // A hint, not a barrier: the flush at the end still waits for all of it.
-    FileIo::Current().SyncRange(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_));
+    WriteBehind::Step step{fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_), 0, 0};
     writtenBack_ = written_;
+    if (givesBack_ && writtenBack_ - givenBack_ >= kGiveBackLag + kWriteBackStep) {
+        const std::uint64_t upTo = writtenBack_ - kGiveBackLag;
+        step.giveBackFrom = static_cast<off_t>(givenBack_);
+        step.giveBackLength = static_cast<off_t>(upTo - givenBack_);
+        givenBack_ = upTo;
+    }
+    writeBehind_.Submit(step);
 }
 
 bool OutputFile::Truncate(std::uint64_t length) {
     if (fd_ < 0)
         return false;
+    writeBehind_.Finish();
     if (FileIo::Current().Truncate(fd_, static_cast<off_t>(length)) == 0)
         return true;
     error_ = errno;
@@ -161,8 +167,12 @@ bool OutputFile::Write(const std::uint8_t* data, std::size_t size) {
 bool OutputFile::Sync() {
     if (fd_ < 0)
         return false;
-    if (FileIo::Current().Sync(fd_) == 0)
+    writeBehind_.Finish();
+    if (FileIo::Current().Sync(fd_) == 0) {
+        if (givesBack_)
+            FileIo::Current().DropCached(fd_, static_cast<off_t>(givenBack_), 0);
         return true;
+    }
     error_ = errno;
     return false;
 }
@@ -170,20 +180,10 @@ bool OutputFile::Sync() {
 bool OutputFile::Close() {
     if (fd_ < 0)
         return true;
+    writeBehind_.Finish();
     const int result = FileIo::Current().Close(fd_);
     fd_ = -1;
     if (result != 0)
         error_ = errno;
     return result == 0;
-}
-
-bool OutputFile::SyncFolder(const std::string& folder, int& error) {
-    const int fd = FileIo::Current().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    const bool synced = FileIo::Current().Sync(fd) == 0 || errno == EINVAL;
-    if (!synced)
-        error = errno;
-    FileIo::Current().Close(fd);
-    return synced;
 }

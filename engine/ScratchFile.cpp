@@ -13,10 +13,11 @@ std::string NameNumber(const std::string& baseName, int number) {
 
 } // namespace
 
-bool ScratchFile::Create(const std::string& baseName) {
+bool ScratchFile::Create(int folder, const std::string& folderPath, const std::string& baseName, mode_t mode) {
+    folder_ = folder;
     for (int number = 1; number <= kLastNumber; ++number) {
         const std::string name = NameNumber(baseName, number);
-        const OutputFile::Opening opening = output_.CreateNew(name);
+        const OutputFile::Opening opening = output_.CreateNew(folder, name, mode);
         if (opening == OutputFile::Opening::Taken)
             continue;
         if (opening != OutputFile::Opening::Opened) {
@@ -24,19 +25,40 @@ bool ScratchFile::Create(const std::string& baseName) {
             return false;
         }
         name_ = name;
-        const std::string folder = CurrentFolder();
-        fullPath_ = folder.empty() ? name : PathInFolder(folder, name);
+        fullPath_ = folderPath.empty() ? name : PathInFolder(folderPath, name);
         return true;
     }
     error_ = EEXIST;
     return false;
 }
 
-bool ScratchFile::Remove() {
+bool ScratchFile::StillAtItsName() const {
     if (name_.empty())
         return false;
-    const auto atName = FileIdentity::OfLink(name_);
-    if (!atName || !atName->SameFileAs(Identity()))
+    const auto atName = FileIdentity::At(folder_, name_, false);
+    return atName && atName->SameFileAs(Identity());
+}
+
+bool ScratchFile::Remove() {
+    if (!StillAtItsName())
         return false;
-    return FileIo::Current().Remove(name_.c_str()) == 0;
+    if (FileIo::Current().RemoveAt(folder_, name_.c_str()) != 0) {
+        error_ = errno;
+        return false;
+    }
+    name_.clear();
+    return true;
+}
+
+bool ScratchFile::RenameTo(const std::string& finalName, bool replace) {
+    if (!StillAtItsName()) {
+        error_ = ENOENT;
+        return false;
+    }
+    if (FileIo::Current().RenameAt(folder_, name_.c_str(), finalName.c_str(), replace) != 0) {
+        error_ = errno;
+        return false;
+    }
+    name_.clear();
+    return true;
 }

@@ -97,6 +97,8 @@ std::string WindowsReasonText(unsigned long code) {
 std::string ReasonText(int error) {
     if (error == kNotRegularFile)
         return "Not a regular file";
+    if (error == kChangedMeanwhile)
+        return "Changed by another program during the run";
     if (error <= 0)
         return {};
 #ifdef _WIN32

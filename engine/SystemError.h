@@ -5,6 +5,8 @@
 // The operating system's word for a failure, as the command line shows it beside a run's message.
 // Besides errno values it knows kNotRegularFile, for a name that reaches a FIFO, device or socket.
 constexpr int kNotRegularFile = -1;
+// For a file that another program changed, moved or replaced while the run worked on it.
+constexpr int kChangedMeanwhile = -2;
 
 std::string ReasonText(int error);
 

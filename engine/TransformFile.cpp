@@ -2,16 +2,22 @@
 
 #include "DataPass.h"
 #include "FileIo.h"
+#include "Folder.h"
 #include "InputFile.h"
 #include "KeystreamCipher.h"
+#include "NewFile.h"
 #include "OutputFile.h"
 #include "PathNames.h"
 #include "ScratchFile.h"
 #include "SystemError.h"
 
+#include <cerrno>
+#include <memory>
+
 std::string SourceFileName;
 std::string TargetFileName;
 const char* const TemporaryFileName = "Delete me when done with Tumblet";
+const char* const IncompleteFileSuffix = ".incomplete";
 
 namespace {
 
@@ -22,108 +28,116 @@ const char* const kDifferentName = "Specify a Different Name for New File";
 const char* const kTemporaryError = "Error Writing to Temporary File";
 const char* const kAborted = "File Error - Process Aborted";
 const char* const kResultKeptIn = "The complete result is kept in: ";
+const char* const kInUse = "File Is in Use by Another Run of Tumblet: ";
 
 void ShowError(RunInterface& ui, const std::string& message, DialogButtons buttons, int error) {
     ui.ShowErrorDialog(message, buttons, ReasonText(error));
 }
 
-// Nothing in a locked file tells a truncated one from a whole one, so an incomplete result is
-// removed, but only when it is the regular file that was written: a device that the user named
-// stays, and so does a file that has taken the name since.
-void RemoveIncompleteFile(const std::string& name, const FileIdentity& written) {
-    if (!written.regular)
-        return;
-    // Through a symbolic link the data went to the file that the link names.
-    const std::optional<std::string> resolved = ResolvedPath(name);
-    if (!resolved)
-        return;
-    const auto atName = FileIdentity::OfLink(*resolved);
-    if (atName && atName->SameFileAs(written))
-        FileIo::Current().Remove(resolved->c_str());
+// The file that the user selected, held open together with the folder that holds it, so that an
+// overwrite run can later tell whether its name still reaches the file that was read.
+struct SelectedFile {
+    InputFile input;
+    Folder folder;
+    std::string name; // inside folder
+};
+
+// Opens the selected file for reading, and for an overwrite its folder too. A symbolic link at its
+// name is followed once, here: the folder held is the one that holds the file itself.
+bool OpenSelected(const std::string& sourceFileName, SelectedFile& selected, TransformMode mode, bool standardInput) {
+    if (standardInput)
+        return selected.input.OpenStandardInput();
+    if (!selected.input.Open(sourceFileName))
+        return false;
+    if (mode == TransformMode::CopyToNewFile)
+        return true;
+    const std::optional<std::string> resolved = ResolvedPath(sourceFileName);
+    if (!resolved) {
+        selected.input.SetError(errno);
+        selected.input.Close();
+        return false;
+    }
+    selected.name = NameOfPath(*resolved);
+    const auto atName = selected.folder.Open(FolderOfPath(*resolved))
+                            ? FileIdentity::At(selected.folder.Descriptor(), selected.name, false)
+                            : std::nullopt;
+    if (!atName || !atName->SameFileAs(selected.input.Identity())) {
+        selected.input.SetError(selected.folder.Error() != 0 ? selected.folder.Error() : kChangedMeanwhile);
+        selected.input.Close();
+        return false;
+    }
+    return true;
+}
+
+// Only runs of Tumblet take these locks: an overwrite holds its file exclusively, a copy holds its
+// source shared, so that no run reads or rewrites a file that another run is rewriting. A file
+// system without such locks runs without them. False when another run holds the file.
+bool LockFile(int fd, bool exclusive) {
+    return FileIo::Current().Lock(fd, exclusive) == 0 || errno != EWOULDBLOCK;
 }
 
 // Asks for the new file's name until one can be opened that is not the source. False when the run
-// ends here; every message has then been shown and the source closed. created tells whether the
-// name was new, so that its folder has to be flushed too.
-bool OpenNewFile(const std::string& sourceFileName, InputFile& source, OutputFile& target, RunInterface& ui,
-                 bool& created) {
+// ends here (nothing); every message has then been shown and the source closed.
+std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, InputFile& source, RunInterface& ui) {
     for (;;) {
         const std::optional<std::string> name = ui.AskNewFileName();
         if (!name) {
             source.Close();
-            return false;
+            return nullptr;
         }
+        auto target = std::make_unique<NewFile>();
         TargetFileName = *name;
         // Opening the source for writing would empty it before it is read. Another name for the
-        // same file (a link, "./name") is recognised once it is open, before anything is emptied.
-        // A new file is no more readable than the source: a private file stays private.
-        OutputFile::Opening opening = OutputFile::Opening::SameFile;
-        const mode_t mode = source.Identity().permissions & 0666;
-        if (TargetFileName != sourceFileName && ui.NewFileMustBeNew()) {
-            created = true;
-            opening = target.CreateNew(TargetFileName, mode);
-            if (opening == OutputFile::Opening::Taken)
-                opening = OutputFile::Opening::Failed;
-        } else if (TargetFileName != sourceFileName) {
-            created = !FileIdentity::OfName(TargetFileName).has_value();
-            opening = target.OpenForWriting(TargetFileName, source.Identity(), mode);
-        }
-        if (opening == OutputFile::Opening::Opened)
-            return true;
-        if (opening == OutputFile::Opening::Failed) {
-            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), target.Error());
+        // same file (a link, "./name") is recognised before anything is written.
+        NewFile::Opening opening = NewFile::Opening::SameFile;
+        if (TargetFileName != sourceFileName)
+            opening = target->Open(TargetFileName, source.Identity(), ui.NewFileMustBeNew(), ui.WritesStandardOutput());
+        if (opening == NewFile::Opening::Opened)
+            return target;
+        if (opening == NewFile::Opening::Failed) {
+            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), target->Error());
             source.Close();
-            return false;
+            return nullptr;
         }
         if (ui.ShowErrorDialog(kDifferentName, DialogButton::Retry | DialogButton::Cancel, "") != DialogButton::Retry) {
             source.Close();
-            return false;
+            return nullptr;
         }
     }
 }
 
-// The folder that holds the file that name reaches.
-std::string FolderOf(const std::string& name) {
-    return FolderOfPath(ResolvedPath(name).value_or(name));
-}
-
-// A file reserved at the source's size and then written shorter (the source shrank while it was
-// read) gives the rest of the reservation back.
-bool CutToWritten(OutputFile& output) {
-    return output.Written() >= output.Reserved() || output.Truncate(output.Written());
-}
-
 void CopyToNewFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
-    OutputFile target;
-    bool created = false;
-    if (!OpenNewFile(sourceFileName, source, target, ui, created))
+    const std::unique_ptr<NewFile> opened = OpenNewFile(sourceFileName, source, ui);
+    if (!opened)
         return;
+    NewFile& target = *opened;
+    OutputFile& output = target.Output();
+    // Nothing of the new file is read again; a file from standard output may start anywhere.
+    if (!target.IsStream())
+        output.GiveBackWrittenPages();
     const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
     ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform, size, true);
+    if (!source.Identity().regular)
+        meter.SizeUnknown();
     PassResult pass = PassResult::WriteFailed;
-    if (target.Preallocate(size))
-        pass = meter.Begin() ? CopyBytes(source, target, &cipher, meter) : PassResult::Stopped;
-    source.Close();
-    // "Done" means the new file is on the disk: the user may delete the original next. A device
-    // or FIFO has nothing to flush.
-    bool durable = pass == PassResult::Complete && CutToWritten(target);
-    if (durable && target.Identity().regular) {
-        int folderError = 0;
-        durable = target.Sync() && (!created || OutputFile::SyncFolder(FolderOf(TargetFileName), folderError));
-        if (folderError != 0)
-            target.SetError(folderError);
+    // Standard output is written from where the shell left it: nothing of it is reserved.
+    if (target.IsStream() || output.Preallocate(size)) {
+        source.ReadAhead();
+        pass = meter.Begin() ? CopyBytes(source, output, &cipher, meter) : PassResult::Stopped;
     }
-    const bool closed = target.Close();
+    source.Close();
     if (pass == PassResult::Stopped) {
-        RemoveIncompleteFile(TargetFileName, target.Identity());
+        ui.RunStopped(target.RemoveIncomplete());
         return;
     }
-    if (!durable || !closed) {
-        RemoveIncompleteFile(TargetFileName, target.Identity());
+    // "Done" means the new file is on the disk under its name: the user may delete the original next.
+    if (pass != PassResult::Complete || !target.Finish()) {
+        const int error = target.Error();
+        target.RemoveIncomplete();
         if (pass == PassResult::ReadFailed)
             ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
         else
-            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), target.Error());
+            ShowError(ui, kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK), error);
         return;
     }
     ui.ShowDoneNotice();
@@ -134,36 +148,65 @@ void ShowAborted(RunInterface& ui, const ScratchFile& scratch, int error) {
               error);
 }
 
-// The selected file is touched only once the scratch file holds the whole result on disk, under a
-// name that survives a power loss, and is open for reading again; from then on the scratch file is
-// kept until the selected file has been completely rewritten and flushed, so that one of the two
-// always holds the complete result.
-void OverwriteFile(const std::string& sourceFileName, InputFile& source, KeystreamCipher& cipher, RunInterface& ui) {
-    TargetFileName = ui.OpenDialogFileName();
+// Whether the selected file, as it stands now at its name in its folder, is still the file that
+// was read, with the size that was read and no change to its contents since.
+bool StillTheFileRead(const SelectedFile& selected, std::uint64_t size) {
+    const FileIdentity& read = selected.input.Identity();
+    const auto atName = FileIdentity::At(selected.folder.Descriptor(), selected.name, false);
+    return static_cast<std::uint64_t>(read.size) == size && atName && atName->SameFileAs(read) && atName->links > 0 &&
+           static_cast<std::uint64_t>(atName->size) == size && atName->modified == read.modified;
+}
 
+// The selected file is touched only once the scratch file holds the whole result on disk, under a
+// name that survives a power loss, and is open for reading again; and only while its name still
+// reaches the file that was read, unchanged. From then on the scratch file is kept until the
+// selected file has been rewritten, flushed and found to hold the result, so that one of the two
+// always holds the complete result. The selected file stays open, and locked, from first to last.
+void OverwriteFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher,
+                   RunInterface& ui) {
+    // The name that the open dialog returned last is the selected file, which the run holds open.
+    TargetFileName = ui.OpenDialogFileName();
+    InputFile& source = selected.input;
+
+    Folder current;
     ScratchFile scratch;
-    if (!scratch.Create(TemporaryFileName)) {
-        ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK), scratch.Error());
+    if (!current.Open(".") || !scratch.Create(current.Descriptor(), CurrentFolder(), TemporaryFileName)) {
         source.Close();
+        ShowError(ui, kTemporaryError, ButtonSet(DialogButton::OK),
+                  current.Error() != 0 ? current.Error() : scratch.Error());
         return;
     }
     OutputFile& scratchOutput = scratch.Output();
     const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
     ProgressMeter firstMeter(ui, TransformMode::OverwriteFile, RunPass::Transform, size, true);
     PassResult pass = PassResult::WriteFailed;
-    if (scratchOutput.Preallocate(size))
-        pass = firstMeter.Begin() ? CopyBytes(source, scratchOutput, &cipher, firstMeter) : PassResult::Stopped;
-    int folderError = 0;
-    const bool synced = pass == PassResult::Complete && CutToWritten(scratchOutput) && scratchOutput.Sync() &&
-                        OutputFile::SyncFolder(".", folderError);
-    if (folderError != 0)
-        scratchOutput.SetError(folderError);
-    source.Close();
-    const bool closed = scratchOutput.Close();
-    if (!synced || !closed) {
+    // What the scratch file is given, for knowing later that the selected file holds just that.
+    Fingerprint written;
+    if (scratchOutput.Preallocate(size)) {
+        // The selected file's old bytes are never read again, so the scratch file can take their
+        // pages as the pass goes on, instead of as many new ones.
+        source.GiveBackReadPages();
+        source.ReadAhead();
+        pass =
+            firstMeter.Begin() ? CopyBytes(source, scratchOutput, &cipher, firstMeter, &written) : PassResult::Stopped;
+    }
+    const bool synced =
+        pass == PassResult::Complete && scratchOutput.CutToWritten() && scratchOutput.Sync() && current.Sync();
+    if (current.Error() != 0)
+        scratchOutput.SetError(current.Error());
+    const bool scratchClosed = scratchOutput.Close();
+    if (pass != PassResult::Complete)
+        source.Close();
+    // The last moment at which a stop leaves the selected file as it was.
+    if (synced && scratchClosed && firstMeter.StopWanted())
+        pass = PassResult::Stopped;
+    if (pass == PassResult::Stopped) {
+        source.Close();
+        ui.RunStopped(scratch.Remove() ? std::string() : scratch.FullPath());
+        return;
+    }
+    if (!synced || !scratchClosed) {
         scratch.Remove();
-        if (pass == PassResult::Stopped)
-            return;
         if (pass == PassResult::ReadFailed)
             ShowError(ui, kCannotRead + sourceFileName, ButtonSet(DialogButton::OK), source.Error());
         else
@@ -172,27 +215,53 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
     }
 
     InputFile result;
-    if (!result.Open(scratch.Name(), false) || !result.Identity().SameFileAs(scratch.Identity())) {
+    if (!result.OpenIn(current.Descriptor(), scratch.Name(), false) ||
+        !result.Identity().SameFileAs(scratch.Identity())) {
+        source.Close();
         ShowAborted(ui, scratch, result.Error());
         return;
     }
-    // The scratch file's bytes go over the selected file in place, from its first byte; a file that
-    // was longer is cut to the new length at the end.
+    const std::uint64_t resultSize = static_cast<std::uint64_t>(result.Identity().size);
+    // Never created, never through a link: only the file that was read, as it was read. Its
+    // bytes are written over in place, from the first; nothing is cut away.
     OutputFile target;
-    if (target.OpenForRewriting(TargetFileName, source.Identity().permissions & 0666) != OutputFile::Opening::Opened) {
-        ShowAborted(ui, scratch, target.Error());
+    if (target.OpenExisting(selected.folder.Descriptor(), selected.name, true) != OutputFile::Opening::Opened) {
         result.Close();
+        source.Close();
+        ShowAborted(ui, scratch, target.Error());
         return;
     }
-    const std::uint64_t resultSize = static_cast<std::uint64_t>(result.Identity().size);
+    if (!target.Identity().SameFileAs(source.Identity()) || !StillTheFileRead(selected, resultSize)) {
+        result.Close();
+        target.Close();
+        source.Close();
+        ShowAborted(ui, scratch, kChangedMeanwhile);
+        return;
+    }
     ProgressMeter backMeter(ui, TransformMode::OverwriteFile, RunPass::WriteBack, resultSize, false);
     backMeter.Begin();
+    // Nothing reads the scratch file after this pass: the selected file's new bytes can take its
+    // pages as they are copied.
+    result.GiveBackReadPages();
     const PassResult back = CopyInSystem(result, target, resultSize, backMeter);
-    const bool rewritten =
-        back == PassResult::Complete && target.Written() == resultSize && target.Truncate(resultSize) && target.Sync();
+    bool rewritten = back == PassResult::Complete && target.Written() == resultSize && target.Sync();
+    // Another program may have written to the file, cut it or moved it meanwhile; then its bytes
+    // stay as they are and the scratch file keeps the result.
+    int error = back == PassResult::ReadFailed ? result.Error() : target.Error();
+    if (rewritten) {
+        const auto now = FileIdentity::OfDescriptor(target.Descriptor());
+        const auto atName = FileIdentity::At(selected.folder.Descriptor(), selected.name, false);
+        rewritten = now && static_cast<std::uint64_t>(now->size) == resultSize && now->links > 0 && atName &&
+                    atName->SameFileAs(source.Identity()) &&
+                    HasFingerprint(source.Descriptor(), resultSize, written, error);
+        if (!rewritten && error == 0)
+            error = kChangedMeanwhile;
+    }
     result.Close();
-    if (!target.Close() || !rewritten) {
-        ShowAborted(ui, scratch, back == PassResult::ReadFailed ? result.Error() : target.Error());
+    const bool closed = target.Close();
+    source.Close();
+    if (!closed || !rewritten) {
+        ShowAborted(ui, scratch, error != 0 ? error : target.Error());
         return;
     }
     // The result is complete in the selected file; a scratch file that cannot be deleted just stays.
@@ -204,13 +273,18 @@ void OverwriteFile(const std::string& sourceFileName, InputFile& source, Keystre
 
 void TransformFile(const std::string& sourceFileName, const KeyTriple& key, TransformMode mode, RunInterface& ui) {
     KeystreamCipher cipher(key);
-    InputFile source;
-    if (!source.Open(sourceFileName)) {
-        ShowError(ui, kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel), source.Error());
+    SelectedFile selected;
+    if (!OpenSelected(sourceFileName, selected, mode,
+                      mode == TransformMode::CopyToNewFile && ui.ReadsStandardInput())) {
+        ShowError(ui, kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel), selected.input.Error());
+        return;
+    }
+    if (!LockFile(selected.input.Descriptor(), mode == TransformMode::OverwriteFile)) {
+        ShowError(ui, kInUse + sourceFileName, ButtonSet(DialogButton::OK), 0);
         return;
     }
     if (mode == TransformMode::CopyToNewFile)
-        CopyToNewFile(sourceFileName, source, cipher, ui);
+        CopyToNewFile(sourceFileName, selected.input, cipher, ui);
     else
-        OverwriteFile(sourceFileName, source, cipher, ui);
+        OverwriteFile(sourceFileName, selected, cipher, ui);
 }

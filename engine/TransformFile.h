@@ -32,6 +32,8 @@ struct RunProgress {
     std::uint64_t total; // the bytes this pass moves: the file's size as the pass began, or done at its end
     // Whether the pass can still be stopped. Writing back cannot: the selected file is then cut short.
     bool stoppable;
+    // Whether total is known before the pass ends: not for a stream, such as a pipe.
+    bool sizeKnown = true;
 };
 
 // What a run asks of the window that started it. Every call is modal: the run waits for the answer.
@@ -65,6 +67,19 @@ public:
         (void)progress;
         return true;
     }
+    // Whether the run reads the process's standard input instead of opening the selected file (a
+    // copy run only), and whether a copy run writes its result to standard output instead of a
+    // new file. A stream has nothing to rename or remove; a file behind it is flushed all the same.
+    virtual bool ReadsStandardInput() const { return false; }
+    virtual bool WritesStandardOutput() const { return false; }
+    // Asked before every block of a pass that can be stopped and once more between the passes of
+    // an overwrite run, so that a stop is never missed for long: true asks the run to stop as
+    // ReportProgress's false does. It must answer at once, without waiting for anything.
+    virtual bool StopRequested() { return false; }
+    // Called once when a run has ended because it was asked to stop. leftBehind is the full path
+    // of an incomplete file that the run wrote and could not remove (it was moved away, or the
+    // removal failed); empty when nothing that it wrote is left.
+    virtual void RunStopped(const std::string& leftBehind) { (void)leftBehind; }
 };
 
 // The full path of the file selected last, and of the file that the latest run writes.
@@ -73,6 +88,10 @@ extern std::string TargetFileName;
 
 // The overwrite run's scratch file, resolved against the current directory at the time of the run.
 extern const char* const TemporaryFileName;
+
+// A copy run writes its new file under this name, plus a number if it is taken, beside the chosen
+// name, and renames it to the chosen name once it is complete and on the disk.
+extern const char* const IncompleteFileSuffix;
 
 // Locks or unlocks sourceFileName with key in the given mode. Reports every outcome through ui and
 // returns when the run is over, whatever happened.

@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -48,6 +50,7 @@ TProgressWindow::TProgressWindow(QWidget* owner, const QString& fileName) : Form
     ProgressBar->setRange(0, kBarSteps);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
+    ProgressBar->setAccessibleName(QStringLiteral("Progress"));
 
     BytesLabel = NewLabel(client, "BytesLabel", 80);
     SpeedLabel = NewLabel(client, "SpeedLabel", 98);
@@ -91,16 +94,25 @@ void TProgressWindow::Finish() {
 }
 
 void TProgressWindow::Show(const RunProgress& progress) {
-    if (progress.mode == TransformMode::OverwriteFile)
-        PassLabel->setText(progress.pass == RunPass::Transform
-                               ? QStringLiteral("Writing the temporary file")
-                               : QStringLiteral("Writing back \u2013 cannot be stopped"));
+    QString pass;
+    if (progress.mode == TransformMode::CopyToNewFile) {
+        const QString target = QFileInfo(QFile::decodeName(QByteArray::fromStdString(TargetFileName))).fileName();
+        pass = PassLabel->fontMetrics().elidedText(QStringLiteral("Writing the new file: ") + target, Qt::ElideMiddle,
+                                                   PassLabel->width());
+    } else if (progress.pass == RunPass::Transform) {
+        pass = QStringLiteral("Writing the temporary file");
+    } else {
+        pass = closeWhenDone_ ? QStringLiteral("Writing back - cannot be stopped; Tumblet closes when it is done")
+                              : QStringLiteral("Writing back - cannot be stopped");
+    }
+    if (PassLabel->text() != pass)
+        PassLabel->setText(pass);
     CancelButton->setEnabled(progress.stoppable && !stopRequested_);
 
     const std::uint64_t total = progress.total;
     const std::uint64_t done = std::min(progress.done, total);
     ProgressBar->setValue(total == 0 ? kBarSteps : static_cast<int>(done * kBarSteps / total));
-    BytesLabel->setText(FormatBytes(done) + QStringLiteral(" of ") + FormatBytes(total));
+    BytesLabel->setText(FormatByteCounts(done, total));
 
     const qint64 elapsed = passClock_.elapsed();
     if (done == 0 || elapsed < kSpeedAfterMs) {
@@ -111,6 +123,11 @@ void TProgressWindow::Show(const RunProgress& progress) {
     const auto left = static_cast<std::int64_t>(std::ceil(static_cast<double>(total - done) / perSecond));
     SpeedLabel->setText(FormatBytes(static_cast<std::uint64_t>(perSecond)) + QStringLiteral("/s, ") +
                         FormatDuration(left) + QStringLiteral(" left"));
+}
+
+void TProgressWindow::CloseWhenDone() {
+    closeWhenDone_ = true;
+    CancelButtonClick(this);
 }
 
 void TProgressWindow::CancelButtonClick(QObject*) {
@@ -127,13 +144,29 @@ void TProgressWindow::closeEvent(QCloseEvent* event) {
     RunGuarded([this] { CancelButtonClick(this); });
 }
 
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kGiB = 1024.0 * kMiB;
+
+// A number of bytes in MiB with one decimal or in GiB with two, without group separators.
+QString InUnit(std::uint64_t bytes, bool gib) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (gib)
+        return locale.toString(static_cast<double>(bytes) / kGiB, 'f', 2) + QStringLiteral(" GiB");
+    return locale.toString(static_cast<double>(bytes) / kMiB, 'f', 1) + QStringLiteral(" MiB");
+}
+
+} // namespace
+
 QString TProgressWindow::FormatBytes(std::uint64_t bytes) {
-    constexpr double kMiB = 1024.0 * 1024.0;
-    constexpr double kGiB = 1024.0 * kMiB;
-    const QLocale locale;
-    if (static_cast<double>(bytes) < kGiB)
-        return locale.toString(static_cast<double>(bytes) / kMiB, 'f', 1) + QStringLiteral(" MiB");
-    return locale.toString(static_cast<double>(bytes) / kGiB, 'f', 2) + QStringLiteral(" GiB");
+    return InUnit(bytes, static_cast<double>(bytes) >= kGiB);
+}
+
+QString TProgressWindow::FormatByteCounts(std::uint64_t done, std::uint64_t total) {
+    const bool gib = static_cast<double>(total) >= kGiB;
+    return InUnit(done, gib) + QStringLiteral(" of ") + InUnit(total, gib);
 }
 
 QString TProgressWindow::FormatDuration(std::int64_t seconds) {

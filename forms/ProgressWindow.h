@@ -39,9 +39,14 @@ public:
     void Finish();
     // Whether the user asked the run to stop.
     bool StopRequested() const { return stopRequested_; }
+    // The main window is to close after the run: a pass that can be stopped is stopped as by
+    // Cancel; while writing back, which cannot be, the window says that the program closes after it.
+    void CloseWhenDone();
 
     // "12.5 MiB", "2.00 GiB": binary units, MiB below one GiB.
     static QString FormatBytes(std::uint64_t bytes);
+    // "1008.0 MiB of 1024.0 MiB", "0.50 GiB of 2.00 GiB": both in the unit of the total.
+    static QString FormatByteCounts(std::uint64_t done, std::uint64_t total);
     // "1:05", "1:02:03"
     static QString FormatDuration(std::int64_t seconds);
 
@@ -57,4 +62,5 @@ private:
     RunPass pass_ = RunPass::Transform;
     bool stoppable_ = true;
     bool stopRequested_ = false;
+    bool closeWhenDone_ = false;
 };

@@ -1,7 +1,10 @@
 #include "Tumbletcode.h"
 
+#include "KeystreamCipher.h"
+
 #include "Accessibility.h"
 #include "Application.h"
+#include "DesktopWindow.h"
 #include "Glyph.h"
 #include "Guard.h"
 #include "MessageDialog.h"
@@ -54,11 +57,21 @@ RadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bound
 }
 
 // Paths travel through the engine as the bytes the file system uses.
+// The engine takes names as the system has them: bytes on POSIX, UTF-8 on Windows, whatever the
+// code page there.
 std::string ToFileSystem(const QString& path) {
+#ifdef _WIN32
+    return path.toUtf8().toStdString();
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 QString FromFileSystem(const std::string& path) {
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
     return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 } // namespace
@@ -134,9 +147,9 @@ void TForm1::CreateControls() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    Key1->setAccessibleName(QStringLiteral("Key 1"));
-    Key2->setAccessibleName(QStringLiteral("Key 2"));
-    Key3->setAccessibleName(QStringLiteral("Key 3"));
+    Key1->SetName(QStringLiteral("Key 1"));
+    Key2->SetName(QStringLiteral("Key 2"));
+    Key3->SetName(QStringLiteral("Key 3"));
     SetUpKeyField(
         Key1, [this](QObject* s) { Key1Change(s); }, [this](QObject* s) { Key1Exit(s); });
     SetUpKeyField(
@@ -293,6 +306,14 @@ void TForm1::OKButtonClick(QObject*) {
     const std::int32_t value2 = Key2->GetValue();
     const std::int32_t value3 = Key3->GetValue();
     const KeyTriple key = KeyTriple::FromFieldValues(value1, value2, value3);
+    // A key whose every mask is 0 would leave the file exactly as it is while saying "Done": the
+    // user stays at the key fields to change a number.
+    if (KeystreamCipher::ChangesNothing(key)) {
+        ShowMessageDialog(QStringLiteral("Error"), QStringLiteral("This Key Leaves the File Unchanged"),
+                          MessageIcon::Error, static_cast<unsigned>(MessageButton::OK));
+        FocusControl(Key1);
+        return;
+    }
     const TransformMode mode = CopyButton->isChecked() ? TransformMode::CopyToNewFile : TransformMode::OverwriteFile;
     {
         // Made for every run, shown only for a long one.
@@ -305,6 +326,7 @@ void TForm1::OKButtonClick(QObject*) {
         TransformFile(SourceFileName, key, mode, *this);
     }
     ResetSession();
+    CloseIfAskedDuringRun();
 }
 
 void TForm1::CancelButtonClick(QObject*) {
@@ -368,9 +390,33 @@ bool TForm1::ReportProgress(const RunProgress& progress) {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (runProgress_ != nullptr) {
         event->ignore();
+        RunGuarded([this] { CloseAfterRun(); });
         return;
     }
     Form::closeEvent(event);
+}
+
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // Only the progress window may stand between the request and the run; any other modal window
+    // (the save dialog, a message) keeps the main window from closing, as Qt has it.
+    if (runProgress_ != nullptr && QApplication::activeModalWidget() == runProgress_ &&
+        DesktopWindow::IsCloseRequest(eventType, message)) {
+        RunGuarded([this] { CloseAfterRun(); });
+        return true;
+    }
+    return Form::nativeEvent(eventType, message, result);
+}
+
+void TForm1::CloseAfterRun() {
+    closeAfterRun_ = true;
+    runProgress_->CloseWhenDone();
+}
+
+void TForm1::CloseIfAskedDuringRun() {
+    if (!closeAfterRun_)
+        return;
+    closeAfterRun_ = false;
+    close();
 }
 
 std::optional<std::string> TForm1::AskNewFileName() {
@@ -414,8 +460,7 @@ std::string TForm1::OpenDialogFileName() const {
 }
 
 void TForm1::FocusControl(QWidget* control) {
-    if (!isActiveWindow())
-        activateWindow();
+    DesktopWindow::Activate(this);
     control->setFocus(Qt::OtherFocusReason);
 }
 

@@ -91,8 +91,11 @@ public:
     bool ReportProgress(const RunProgress& progress) override;
 
 protected:
-    // While a run goes on the window does not close (nor the program end) until the run is over.
+    // Closing the window while a run goes on cancels a pass that can be stopped, waits for one that
+    // cannot, and closes the window once the run is over.
     void closeEvent(QCloseEvent* event) override;
+    // The window manager's close request reaches the window even while the progress window is up.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     // A file dropped on the window while Select File is available is taken as the open dialog's
     // answer; any other drop is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -115,8 +118,14 @@ private:
     // Paints the whole window at once, before the handler goes on.
     void RepaintWindow();
 
+    // A close of the window during a run: the run is asked to stop, and the window closes after it.
+    void CloseAfterRun();
+    // Closes the window if that was asked for during the run that has just ended.
+    void CloseIfAskedDuringRun();
+
     // The progress window of the run under way, while OKButtonClick performs one.
     TProgressWindow* runProgress_ = nullptr;
+    bool closeAfterRun_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 // The command line's side of a run, driven as the run drives it: messages, the output file,
 // progress and the wish to stop.
 #include "ConsoleInterface.h"
+#include "PathNames.h"
 #include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
 
@@ -70,6 +71,19 @@ TEST_F(Console, NeverAnswersRetry) {
     EXPECT_EQ(console.ShowErrorDialog("m", DialogButton::Retry | DialogButton::Cancel, ""), DialogButton::Cancel);
     EXPECT_EQ(console.ShowErrorDialog("m", ButtonSet(DialogButton::Cancel), ""), DialogButton::Cancel);
     EXPECT_EQ(console.ShowErrorDialog("m", ButtonSet(DialogButton::OK), ""), DialogButton::OK);
+}
+
+// The scratch file's folder is the current directory, which the window's text does not name; the
+// other texts, in the table above, keep to the window's.
+TEST_F(Console, TemporaryFileErrorNamesTheCurrentFolder) {
+    TempFolder folder; // the current directory while it lives
+    const std::string current = CurrentFolder();
+    ASSERT_GE(current.size(), folder.Path().filename().u8string().size());
+    EXPECT_EQ(current.substr(current.size() - folder.Path().filename().u8string().size()),
+              folder.Path().filename().u8string());
+    ConsoleInterface console = Make();
+    console.ShowErrorDialog("Error Writing to Temporary File", ButtonSet(DialogButton::OK), "Permission denied");
+    EXPECT_EQ(errors.str(), "tumblet-cli: Error Writing to Temporary File in " + current + " (Permission denied)\n");
 }
 
 TEST_F(Console, DoneGoesToTheErrorStreamUnlessQuiet) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -26,6 +28,19 @@ inline struct stat StatOf(const std::string& name) {
     struct stat info {};
     ::lstat(name.c_str(), &info);
     return info;
+}
+
+// Whether the file holds written data at its start: unwritten (reserved) space reads as zeros,
+// while the keystream over zeros is not zero.
+inline bool HasWrittenData(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::uint8_t block[4096] = {};
+    const ssize_t count = ::pread(fd, block, sizeof block, 0);
+    ::close(fd);
+    return count == static_cast<ssize_t>(sizeof block) &&
+           std::any_of(block, block + sizeof block, [](std::uint8_t b) { return b != 0; });
 }
 
 inline const KeyTriple kKey{100, 200, 300};

@@ -62,10 +62,10 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds li
 }
 
 // The child's side: no core files from the signals that the tests send, then tumblet-cli.
-[[noreturn]] inline void ExecCli(const std::vector<std::string>& arguments) {
+[[noreturn]] inline void ExecCli(const std::vector<std::string>& arguments, const char* program = TUMBLET_CLI_PATH) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    std::vector<std::string> all{TUMBLET_CLI_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : all)
@@ -119,6 +119,7 @@ public:
     CliProcess& operator=(const CliProcess&) = delete;
 
     void Signal(int signal) const { ::kill(pid_, signal); }
+    pid_t Pid() const { return pid_; }
     bool Running() {
         if (finished_)
             return false;
@@ -174,8 +175,9 @@ inline Outcome RunCli(const std::vector<std::string>& arguments, const std::stri
 // group whose parent is outside its session ignores stop signals from the terminal).
 class PtyProcess {
 public:
+    // program: tumblet-cli, or a test build of it.
     explicit PtyProcess(const std::vector<std::string>& arguments, std::optional<std::string> input = std::nullopt,
-                        bool asJob = false) {
+                        bool asJob = false, const char* program = TUMBLET_CLI_PATH) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 80;
@@ -198,7 +200,7 @@ public:
             ::close(master_);
             if (asJob)
                 RunAsJob(arguments);
-            ExecCli(arguments);
+            ExecCli(arguments, program);
         }
         if (in != nullptr)
             std::fclose(in);
@@ -219,6 +221,7 @@ public:
         ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
     void Signal(int signal) const { ::kill(pid_, signal); }
+    pid_t Pid() const { return pid_; }
     bool EchoOn() const {
         termios settings{};
         ::tcgetattr(slave_, &settings);

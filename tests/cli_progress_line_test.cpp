@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
              {TransformMode::CopyToNewFile, RunPass::Transform, 0, 4 * kGiB, true},
              0,
              "  0%  0 B / 4.00 GiB"},
-        Line{"EmptyFile", {TransformMode::CopyToNewFile, RunPass::Transform, 0, 0, true}, 1, "100%  0 B / 0 B"}));
+        Line{"EmptyFile", {TransformMode::CopyToNewFile, RunPass::Transform, 0, 0, true}, 1, "100%  0 B / 0 B"},
+        // A pipe: no size, so neither percent nor time left.
+        Line{"Stream",
+             {TransformMode::CopyToNewFile, RunPass::Transform, 3 * kGiB, 3 * kGiB, true, false},
+             6,
+             "3.00 GiB  512.0 MiB/s"}));
 
 } // namespace

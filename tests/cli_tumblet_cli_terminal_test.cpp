@@ -120,19 +120,6 @@ TEST_F(TumbletCli, StopAtThePromptGivesTheEchoBackUntilTheProgramGoesOn) {
 constexpr off_t kLongRun = off_t{64} << 30;
 constexpr off_t kLongRunOnDisk = off_t{2} << 30;
 
-// Whether the file holds written data at its start: unwritten (reserved) space reads as zeros,
-// while the keystream over zeros is not zero.
-bool HasWrittenData(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    std::uint8_t block[4096] = {};
-    const ssize_t count = ::pread(fd, block, sizeof block, 0);
-    ::close(fd);
-    return count == static_cast<ssize_t>(sizeof block) &&
-           std::any_of(block, block + sizeof block, [](std::uint8_t b) { return b != 0; });
-}
-
 TEST_F(TumbletCli, ProgressIsShownOnATerminalAndClearedBeforeTheLastMessage) {
     const std::string source = SparseFile("sparse", kLongRun);
     PtyProcess cli({"--force", "-o", "/dev/null", source}, "100 200 300\n");
@@ -153,6 +140,13 @@ TEST_F(TumbletCli, ProgressIsShownOnATerminalAndClearedBeforeTheLastMessage) {
 TEST_F(TumbletCli, ProgressShowsThePassOfAnOverwriteRun) {
     const std::string source = SparseFile("sparse", kLongRunOnDisk);
     PtyProcess cli({"-w", source}, "100 200 300\n");
+    // Progress shows once a run has lasted half a second: the run is held that long in its first
+    // pass, however fast the disk.
+    ASSERT_TRUE(WaitUntil([&] { return HasWrittenData(folder / kScratchName); }));
+    ::kill(cli.Pid(), SIGSTOP);
+    ASSERT_TRUE(WaitUntil([&] { return Stopped(cli.Pid()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ::kill(cli.Pid(), SIGCONT);
     ASSERT_TRUE(cli.WaitFor("Temporary file ")) << cli.Screen();
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait().exitCode, 130);
@@ -234,7 +228,7 @@ TEST_P(TumbletCliStop, LeavesNothingOfTheRunBehind) {
         ::close(fd);
     }
     const struct stat before = StatOf(source);
-    const std::string written = copy ? folder / "out" : folder / kScratchName;
+    const std::string written = copy ? folder / "out.incomplete" : folder / kScratchName;
     CliProcess cli(copy ? std::vector<std::string>{"-o", "out", source} : std::vector<std::string>{"-w", source},
                    "100 200 300\n");
     ASSERT_TRUE(WaitUntil([&] { return HasWrittenData(written) || !cli.Running(); }));
@@ -245,6 +239,7 @@ TEST_P(TumbletCliStop, LeavesNothingOfTheRunBehind) {
     EXPECT_EQ(o.err, copy ? "tumblet-cli: Stopped by " + name + "; the incomplete new file was removed\n"
                           : "tumblet-cli: Stopped by " + name + "; " + source + " is unchanged\n");
     EXPECT_FALSE(Exists(written));
+    EXPECT_FALSE(Exists(folder / "out"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "plain.txt and sparse";
     const struct stat after = StatOf(source);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -269,13 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Writing back cannot stop: the selected file is already emptied. Signals then let it finish,
 // however many come, and the program ends with the signal's code.
+// The run is caught as its write-back begins by a build that stops itself there.
 TEST_F(TumbletCli, SignalsWhileWritingBackLetTheRunFinish) {
     constexpr off_t kSize = off_t{512} << 20;
     const std::string source = SparseFile("sparse", kSize);
-    PtyProcess cli({"-w", source}, "100 200 300\n");
-    ASSERT_TRUE(cli.WaitFor("Writing back ")) << cli.Screen();
+    PtyProcess cli({"-w", source}, "100 200 300\n", false, TUMBLET_CLI_STOP_AT_WRITE_BACK_PATH);
+    ASSERT_TRUE(WaitUntil([&] { return Stopped(cli.Pid()); })) << cli.Screen();
     cli.Signal(SIGINT);
     cli.Signal(SIGINT);
+    cli.Signal(SIGCONT);
     const Outcome o = cli.Wait();
     EXPECT_EQ(o.exitCode, 130) << o.out;
     EXPECT_NE(o.out.find("tumblet-cli: Done\r\ntumblet-cli: SIGINT received; the run was finished first\r\n"),

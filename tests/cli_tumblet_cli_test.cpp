@@ -1,5 +1,6 @@
 // tumblet-cli end to end: the built program run as a separate process on real files, its key
 // read from a file: options, usage errors, the key line, the runs and their messages.
+#include "CommandLine.h"
 #include "cli_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,14 @@ TEST_F(TumbletCli, VersionPrintsTheProgramVersion) {
     for (const char* option : {"--version", "-V"}) {
         const Outcome o = RunCli({option}, "");
         EXPECT_EQ(o.exitCode, 0) << option;
-        EXPECT_EQ(o.out, "Tumblet 1.0\n1.0.1.1\n") << option;
+        EXPECT_EQ(o.out.rfind("tumblet-cli (Tumblet) 1.0.1.1\nCopyright ", 0), 0u) << o.out;
+        EXPECT_EQ(o.out, CommandLine::kVersion) << option;
     }
+}
+
+// The GNU form: the program, its package and version on the first line, the copyright on the second.
+TEST(TumbletCliTexts, VersionHasTheGnuForm) {
+    EXPECT_STREQ(CommandLine::kVersion, "tumblet-cli (Tumblet) 1.0.1.1\nCopyright 2026 The Tumblet developers\n");
 }
 
 TEST_F(TumbletCli, HelpFitsATerminalAndNamesEveryOption) {
@@ -30,8 +37,9 @@ TEST_F(TumbletCli, HelpFitsATerminalAndNamesEveryOption) {
             EXPECT_LE(line.size(), 80u) << line;
         }
         EXPECT_LE(count, 24);
-        for (const char* text : {"-o, --output=NEWFILE", "-w, --overwrite", "-f, --force", "-q, --quiet", "--progress",
-                                 "-h, --help", "-V, --version", "Exit status", "Examples:"})
+        for (const char* text :
+             {"-o, --output=NEWFILE", "-w, --overwrite", "-f, --force", "-q, --quiet", "--progress", "--key-file=FILE",
+              "--key-fd=N", "-h, --help", "-V, --version", "its low 16 bits count", "Exit status", "Examples:"})
             EXPECT_NE(o.out.find(text), std::string::npos) << text;
     }
 }
@@ -124,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"BothModesShort", {"-o", "out", "-w", "FILE"}, "1 2 3\n", kBothModes},
         Usage{"OutputTwice", {"-o", "out", "--output=out2", "FILE"}, "1 2 3\n", "--output given twice"},
         Usage{"OverwriteTwice", {"-w", "FILE", "--overwrite"}, "1 2 3\n", "--overwrite given twice"},
-        Usage{"UnknownOption", {"--key", "1", "--overwrite", "FILE"}, "1 2 3\n", "unknown option '--key'"},
+        // The key itself is never an argument.
+        Usage{"KeyAsAnOption",
+              {"--key", "1", "--overwrite", "FILE"},
+              "1 2 3\n",
+              "option '--key' is ambiguous: --key-file, --key-fd"},
+        Usage{"UnknownOption", {"--password", "1", "--overwrite", "FILE"}, "1 2 3\n", "unknown option '--password'"},
         Usage{"UnknownShortOption", {"-wk", "FILE"}, "1 2 3\n", "unknown option '-k'"},
         Usage{"AmbiguousAbbreviation",
               {"--o", "out", "FILE"},
@@ -184,7 +197,7 @@ TEST_F(TumbletCli, OverwriteRunPutsTheScratchFileInTheFilesFolder) {
                                           ("docs/Delete me when done with Tumblet (" + std::to_string(number) + ")"));
     const Outcome o = RunCli({"--overwrite", inDocs}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Error Writing to Temporary File (File exists)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: Error Writing to Temporary File in " + (folder / "docs") + " (File exists)\n");
     EXPECT_EQ(ReadBytes(inDocs), data);
 }
 
@@ -234,7 +247,7 @@ TEST_F(TumbletCli, NewFileIsNoMoreReadableThanItsSource) {
 }
 
 TEST_F(TumbletCli, OutputThatIsTheSourceIsAnError) {
-    ::symlink(file.c_str(), (folder / "link").c_str());
+    ASSERT_EQ(::symlink(file.c_str(), (folder / "link").c_str()), 0);
     const Outcome o = RunCli({"--force", "--output", folder / "link", file}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(o.err, "tumblet-cli: Specify a Different Name for New File\n");

@@ -2,14 +2,24 @@
 add_executable(engine_tests
     engine_key_number_test.cpp
     engine_keystream_cipher_test.cpp
+    engine_fingerprint_test.cpp
     engine_copy_run_test.cpp
     engine_overwrite_run_test.cpp
     engine_large_file_test.cpp
     engine_durable_run_test.cpp
+    engine_page_cache_test.cpp
     engine_run_progress_test.cpp
+    engine_changing_world_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+if(WIN32)
+    # The runs under every form of name that Windows takes.
+    add_executable(engine_windows_names_tests engine_windows_names_test.cpp windows_names.h)
+    target_link_libraries(engine_windows_names_tests PRIVATE tumblet_engine GTest::gtest_main)
+    gtest_discover_tests(engine_windows_names_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()
 
 if(NOT TARGET tumblet-cli)
     return()
@@ -17,7 +27,8 @@ endif()
 
 if(WIN32)
     # On Windows: the parts that need no terminal, and the program run by CreateProcessW.
-    add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_windows_test.cpp)
+    add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_windows_test.cpp
+        cli_windows_names_test.cpp cli_windows_process.h windows_names.h)
     target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
     target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
     add_dependencies(cli_tests tumblet-cli)
@@ -27,10 +38,14 @@ endif()
 
 # The command-line front: its parts one by one, then the program run end to end as a separate process.
 add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_tumblet_cli_test.cpp
-    cli_tumblet_cli_terminal_test.cpp)
+    cli_tumblet_cli_terminal_test.cpp cli_changing_world_test.cpp cli_streams_test.cpp)
 target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main util)
-target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
-add_dependencies(cli_tests tumblet-cli)
+# tumblet-cli that stops itself as its write-back begins, for the tests of that moment.
+add_executable(tumblet-cli-stop-at-write-back ../cli/main.cpp cli_stop_at_write_back.cpp)
+target_link_libraries(tumblet-cli-stop-at-write-back PRIVATE tumblet_cli)
+target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
+    TUMBLET_CLI_STOP_AT_WRITE_BACK_PATH="$<TARGET_FILE:tumblet-cli-stop-at-write-back>")
+add_dependencies(cli_tests tumblet-cli tumblet-cli-stop-at-write-back)
 gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # Many tumblet-cli processes on one folder at once, as other users, and killed midway.

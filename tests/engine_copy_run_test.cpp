@@ -1,5 +1,6 @@
 #include "TransformFile.h"
 
+#include "FileIdentity.h"
 #include "SystemError.h"
 
 #include "engine_faulty_file_io.h"
@@ -86,7 +87,8 @@ TEST_F(CopyRun, CancelledSaveDialogEndsSilentlyAndClosesTheSource) {
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_EQ(ui.doneNotices, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-    EXPECT_EQ(io.Count(Call::Close), 1);
+    EXPECT_GE(io.IndexOf(Call::Close, source), 0);
+    EXPECT_EQ(io.Count(Call::OpenForWriting), 0);
 }
 
 TEST_F(CopyRun, SameNameAsTextIsRefusedWithRetryAndCancel) {
@@ -228,6 +230,46 @@ TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
 #endif
 }
 
+// A folder where no new name can be made: an existing file that can be written is written directly,
+// as the only way to replace it; a new name is a write failure.
+TEST_F(CopyRun, FolderThatRefusesNewNamesGetsTheExistingFileWrittenDirectly) {
+    for (const bool exists : {true, false}) {
+        std::filesystem::remove(std::filesystem::u8path(target));
+        if (exists)
+            WriteBytes(target, RandomBytes(10, 9));
+        const auto before = FileIdentity::OfName(target);
+        FaultyFileIo io;
+        io.Fail(Call::OpenForWriting, target + IncompleteFileSuffix, EACCES);
+        ScriptedUi fresh;
+        fresh.newFileNames = {target};
+        TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
+        if (exists) {
+            EXPECT_EQ(fresh.doneNotices, 1);
+            EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+            const auto after = FileIdentity::OfName(target);
+            ASSERT_TRUE(before && after);
+            EXPECT_TRUE(after->SameFileAs(*before)) << "written in place, not replaced";
+        } else {
+            EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + target);
+            EXPECT_FALSE(Exists(target));
+        }
+    }
+}
+
+// A link at the chosen name stays a link: the file it leads to receives the result.
+TEST_F(CopyRun, LinkAtTheChosenNameStaysAndItsFileIsReplaced) {
+    const std::string real = folder / "real.bin";
+    WriteBytes(real, {1, 2, 3});
+    TUMBLET_REQUIRE_SYMBOLIC_LINK(real, target);
+    Run(target);
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(ReadBytes(real), Locked(data, kKey));
+    const auto link = FileIdentity::OfLink(target);
+    const auto file = FileIdentity::OfName(real);
+    ASSERT_TRUE(link && file);
+    EXPECT_FALSE(link->SameFileAs(*file)) << "the link itself was replaced";
+}
+
 // A caller that has made sure the name is free (tumblet-cli without --force) has the run create the
 // file exclusively: whatever takes the name after that look is refused, never emptied or followed.
 TEST_F(CopyRun, NewFileThatMustBeNewIsCreatedExclusivelyWithTheSourcesMode) {
@@ -316,13 +358,14 @@ class CopyRunStreamFault : public CopyRun, public ::testing::WithParamInterface<
 
 TEST_P(CopyRunStreamFault, ShowsTheMessageAndRemovesTheIncompleteFile) {
     FaultyFileIo io;
-    io.Fail(GetParam().call, GetParam().onSource ? source : target);
+    io.Fail(GetParam().call, GetParam().onSource ? source : target + IncompleteFileSuffix);
     Run(target);
     const std::string& named = GetParam().onSource ? source : target;
     EXPECT_EQ(ui.OnlyDialog().message, GetParam().message + named);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "Input/output error");
     EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(Exists(target + IncompleteFileSuffix));
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
 }
@@ -337,16 +380,16 @@ TEST_F(CopyRun, ClosesTheSourceBeforeTheNewFile) {
     Run(target);
     const int sourceClosed = io.IndexOf(Call::Close, source);
     ASSERT_GE(sourceClosed, 0);
-    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target));
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + IncompleteFileSuffix));
 }
 
 TEST_F(CopyRun, ClosesBothStreamsAfterAFailedWrite) {
     FaultyFileIo io;
-    io.Fail(Call::Write, target);
+    io.Fail(Call::Write, target + IncompleteFileSuffix);
     Run(target);
     const int sourceClosed = io.IndexOf(Call::Close, source);
     ASSERT_GE(sourceClosed, 0);
-    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target));
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + IncompleteFileSuffix));
 }
 
 // Sources that cannot be opened as a file with an end, in both modes.

@@ -2,6 +2,7 @@
 // done inside the system and in place, and "Done" only once the result is on the disk.
 #include "TransformFile.h"
 
+#include "InputFile.h"
 #include "engine_faulty_file_io.h"
 #include "engine_file_bytes.h"
 #include "engine_scripted_ui.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #ifndef _WIN32
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -43,33 +47,51 @@ protected:
     std::string scratch;
 };
 
-TEST_F(DurableRun, CopyRunFlushesTheNewFileAndItsFolderBeforeDone) {
-    FaultyFileIo io;
-    Run(TransformMode::CopyToNewFile);
-    ASSERT_EQ(ui.doneNotices, 1);
-    const int fileSynced = io.IndexOf(Call::Sync, newFile);
-    ASSERT_GE(fileSynced, 0);
-    EXPECT_GT(io.IndexOf(Call::Sync, folder.Path().string()), fileSynced);
-    EXPECT_LT(fileSynced, io.IndexOf(Call::Close, newFile));
+// The new file is complete and on the disk before it takes its name, and the name is on the disk
+// before "Done"; a file that the user chose to replace is replaced the same way.
+TEST_F(DurableRun, CopyRunFlushesTheNewFileThenRenamesItThenFlushesTheFolderBeforeDone) {
+    for (const bool replacing : {false, true}) {
+        if (replacing)
+            WriteBytes(newFile, {1});
+        ui.newFileNames = {newFile};
+        FaultyFileIo io;
+        Run(TransformMode::CopyToNewFile);
+        ASSERT_EQ(ui.doneNotices, replacing ? 2 : 1);
+        const std::string incomplete = newFile + IncompleteFileSuffix;
+        const int fileSynced = io.IndexOf(Call::Sync, incomplete);
+        const int closed = io.IndexOf(Call::Close, incomplete);
+        const int renamed = io.IndexOf(Call::Rename, newFile);
+        ASSERT_GE(fileSynced, 0);
+        EXPECT_LT(fileSynced, closed);
+        EXPECT_LT(closed, renamed);
+        EXPECT_GT(io.IndexOf(Call::Sync, folder.Path().string()), renamed);
+        EXPECT_EQ(ReadBytes(newFile), Locked(data, kKey));
+        EXPECT_FALSE(Exists(incomplete));
+    }
 }
 
-TEST_F(DurableRun, CopyRunOverAnExistingFileFlushesTheFileButNotItsFolder) {
-    WriteBytes(newFile, {1});
-    FaultyFileIo io;
-    Run(TransformMode::CopyToNewFile);
-    ASSERT_EQ(ui.doneNotices, 1);
-    EXPECT_GE(io.IndexOf(Call::Sync, newFile), 0);
-    EXPECT_EQ(io.IndexOf(Call::Sync, folder.Path().string()), -1);
-}
-
-TEST_F(DurableRun, CopyRunThatCannotFlushReportsAWriteFailureAndRemovesTheFile) {
-    FaultyFileIo io;
-    io.Fail(Call::Sync, newFile);
-    Run(TransformMode::CopyToNewFile);
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + newFile);
-    EXPECT_EQ(ui.OnlyDialog().systemReason, "Input/output error");
-    EXPECT_FALSE(Exists(newFile));
-    EXPECT_EQ(ui.doneNotices, 0);
+TEST_F(DurableRun, CopyRunThatCannotFlushOrRenameReportsAWriteFailureAndLeavesTheNameAlone) {
+    for (const Call call : {Call::Sync, Call::Rename}) {
+        for (const bool replacing : {false, true}) {
+            const Bytes before = {7, 7};
+            if (replacing)
+                WriteBytes(newFile, before);
+            ScriptedUi fresh;
+            fresh.newFileNames = {newFile};
+            FaultyFileIo io;
+            io.Fail(call, call == Call::Sync ? newFile + IncompleteFileSuffix : newFile);
+            TransformFile(selected, kKey, TransformMode::CopyToNewFile, fresh);
+            EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + newFile);
+            EXPECT_EQ(fresh.OnlyDialog().systemReason, "Input/output error");
+            EXPECT_EQ(Exists(newFile), replacing);
+            if (replacing) {
+                EXPECT_EQ(ReadBytes(newFile), before);
+            }
+            EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
+            EXPECT_EQ(fresh.doneNotices, 0);
+            std::filesystem::remove(std::filesystem::u8path(newFile));
+        }
+    }
 }
 
 TEST_F(DurableRun, CopyRunToADeviceFlushesNothing) {
@@ -107,20 +129,60 @@ TEST_F(DurableRun, OverwriteFlushesTheScratchFileAndItsFolderBeforeTouchingTheFi
     EXPECT_LT(io.IndexOf(Call::Sync, selected), io.IndexOf(Call::Remove, scratch));
 }
 
-// Every output is reserved at the source's size and written back in 8 MiB steps.
+// Every output is reserved at the source's size and written back in 8 MiB steps, started from a
+// thread other than the writing one (on Windows, whose hints are empty, from the same), each
+// before the flush of its file.
 TEST_F(DurableRun, OutputsAreReservedAndWrittenBackEarlyInEveryPass) {
     for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
         FaultyFileIo io;
         Run(mode);
-        const std::string& written = mode == TransformMode::CopyToNewFile ? newFile : scratch;
+        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch;
         EXPECT_GE(io.IndexOf(Call::Allocate, written), 0);
         int steps = 0, backSteps = 0;
-        for (const auto& entry : io.log) {
-            steps += entry.call == Call::SyncRange && entry.path == written;
-            backSteps += entry.call == Call::SyncRange && entry.path == selected;
+        for (std::size_t i = 0; i < io.log.size(); ++i) {
+            const auto& entry = io.log[i];
+            if (entry.call != Call::SyncRange)
+                continue;
+            steps += entry.path == written;
+            backSteps += entry.path == selected;
+#ifdef _WIN32
+            EXPECT_EQ(entry.thread, std::this_thread::get_id());
+#else
+            EXPECT_NE(entry.thread, std::this_thread::get_id());
+#endif
+            EXPECT_LT(static_cast<int>(i), io.IndexOf(Call::Sync, entry.path)) << entry.path;
         }
         EXPECT_EQ(steps, 2); // at 8 and 16 of 20 MiB
         EXPECT_EQ(backSteps, mode == TransformMode::OverwriteFile ? 2 : 0);
+    }
+    EXPECT_EQ(ui.doneNotices, 2);
+}
+
+// The first pass reads the source on a thread of its own, ahead of the writing by a few blocks at
+// most, so that the run never holds more than those in memory; the result is the same.
+TEST_F(DurableRun, FirstPassReadsAheadOnAThreadOfItsOwnByAFewBlocksAtMost) {
+    for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
+        FaultyFileIo io;
+        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch;
+        int reads = 0, writes = 0, mostAhead = 0;
+        bool firstPass = true; // until the written file's flush
+        const std::thread::id runs = std::this_thread::get_id();
+        io.before = [&](const FaultyFileIo::Entry& e) {
+            firstPass = firstPass && !(e.call == Call::Sync && e.path == written);
+            if (!firstPass)
+                return;
+            reads += e.call == Call::Read && e.path == selected;
+            writes += e.call == Call::Write && e.path == written;
+            mostAhead = std::max(mostAhead, reads - writes);
+            if (e.call == Call::Read && e.path == selected) {
+                EXPECT_NE(e.thread, runs);
+            }
+        };
+        Run(mode);
+        io.before = nullptr;
+        EXPECT_EQ(ReadBytes(mode == TransformMode::CopyToNewFile ? newFile : selected), Locked(data, kKey));
+        EXPECT_EQ(reads, static_cast<int>(data.size() / InputFile::kBufferSize) + 2); // the last one meets the end
+        EXPECT_LE(mostAhead, 5); // the block being written and four read ahead
     }
     EXPECT_EQ(ui.doneNotices, 2);
 }
@@ -131,7 +193,8 @@ TEST_F(DurableRun, NoRoomToReserveIsAWriteFailureBeforeAnyByteIsWritten) {
         fresh.openDialogFileName = selected;
         fresh.newFileNames = {newFile};
         FaultyFileIo io;
-        io.Fail(Call::Allocate, mode == TransformMode::CopyToNewFile ? newFile : scratch, ENOSPC);
+        io.Fail(Call::Allocate, mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch,
+                ENOSPC);
         TransformFile(selected, kKey, mode, fresh);
         EXPECT_EQ(fresh.OnlyDialog().message, mode == TransformMode::CopyToNewFile ? "Cannot Write to File: " + newFile
                                                                                    : "Error Writing to Temporary File");
@@ -176,15 +239,22 @@ private:
     bool shrunk_ = false;
 };
 
+// A copy holds what was read. An overwrite does not rewrite a file that another program changed
+// while it was read: the scratch file keeps the lock of what was read.
 TEST_F(DurableRun, SourceThatShrinksGivesAnOutputCutToWhatWasWritten) {
     for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
         WriteBytes(selected, data);
         ShrinkingSource io;
         io.source = selected;
         Run(mode);
-        const std::string& output = mode == TransformMode::CopyToNewFile ? newFile : selected;
+        const std::string& output = mode == TransformMode::CopyToNewFile ? newFile : scratch;
         const Bytes first(data.begin(), data.begin() + 1024 * 1024);
         EXPECT_EQ(ReadBytes(output), Locked(first, kKey));
+        if (mode == TransformMode::OverwriteFile) {
+            EXPECT_EQ(ReadBytes(selected), first);
+            EXPECT_EQ(ui.dialogs.back().message, kAborted + "\nThe complete result is kept in: " + scratch);
+            EXPECT_EQ(ui.dialogs.back().systemReason, "Changed by another program during the run");
+        }
 #ifndef _WIN32
         // Windows shows no allocated size beside the length.
         struct stat info {};
@@ -193,7 +263,6 @@ TEST_F(DurableRun, SourceThatShrinksGivesAnOutputCutToWhatWasWritten) {
         EXPECT_LT(info.st_blocks * 512, 4 * 1024 * 1024);
 #endif
     }
-    EXPECT_FALSE(Exists(scratch));
 }
 
 // The system copies part of the way, then no further between these files.
@@ -262,6 +331,73 @@ TEST_F(DurableRun, CopyBackIsInPlaceAndAFailureKeepsTheScratchFile) {
         EXPECT_TRUE(std::equal(now.begin() + copied, now.end(), data.begin() + copied));
         std::filesystem::remove(scratch);
     }
+}
+
+} // namespace
+
+namespace {
+
+#ifndef _WIN32
+// The process's standard output, sent to fd for as long as this lives.
+class StandardOutputTo {
+public:
+    explicit StandardOutputTo(int fd) : saved_(::dup(1)) { ::dup2(fd, 1); }
+    ~StandardOutputTo() {
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    StandardOutputTo(const StandardOutputTo&) = delete;
+    StandardOutputTo& operator=(const StandardOutputTo&) = delete;
+
+private:
+    int saved_;
+};
+#endif
+
+// A copy to standard output: a file there (the shell's "> file") is flushed before "Done", as a
+// new file is; a pipe has nothing to flush. Nothing is renamed or removed.
+TEST_F(DurableRun, CopyToStandardOutputFlushesAFileButNotAPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the shell, not the test, gives a Windows program its standard output";
+#else
+    ui.writesStandardOutput = true;
+    ui.newFileNames = {"standard output"};
+    const int file = ::open(newFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    {
+        FaultyFileIo io;
+        const StandardOutputTo redirected(file);
+        Run(TransformMode::CopyToNewFile);
+        EXPECT_GE(io.IndexOf(Call::Sync, newFile), 0);
+        EXPECT_EQ(io.Count(Call::Rename), 0);
+    }
+    ::close(file);
+    EXPECT_EQ(ui.doneNotices, 1);
+    EXPECT_EQ(ReadBytes(newFile), Locked(data, kKey));
+    EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    Bytes received;
+    std::thread reader([&] {
+        std::uint8_t block[65536];
+        ssize_t count;
+        while ((count = ::read(pipe[0], block, sizeof block)) > 0)
+            received.insert(received.end(), block, block + count);
+    });
+    {
+        FaultyFileIo io;
+        const StandardOutputTo redirected(pipe[1]);
+        ::close(pipe[1]);
+        ui.newFileNames = {"standard output"};
+        Run(TransformMode::CopyToNewFile);
+        EXPECT_EQ(io.Count(Call::Sync), 0);
+    }
+    reader.join();
+    ::close(pipe[0]);
+    EXPECT_EQ(ui.doneNotices, 2);
+    EXPECT_EQ(received, Locked(data, kKey));
+#endif
 }
 
 } // namespace

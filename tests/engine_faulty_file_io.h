@@ -7,12 +7,17 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The system calls with failures on demand, for the faults that the system gives only on a bad
 // disk. Each rule fails one kind of call on one file; every call is also logged, so that tests
-// can check the order in which a run works on its files. Installed while it lives.
+// can check the order in which a run works on its files. Installed while it lives. Calls may come
+// from the run's write-back thread too: they are logged one at a time, each with its thread, and
+// the log is complete once the run has returned.
 class FaultyFileIo : public FileIo {
 public:
     enum class Call {
@@ -26,12 +31,18 @@ public:
         Allocate,
         CopyRange,
         SyncRange,
-        Truncate
+        Truncate,
+        Rename,
+        ChangeMode,
+        Lock,
+        WaitForWriteBack,
+        DropCached
     };
 
     struct Entry {
         Call call;
         std::string path;
+        std::thread::id thread = std::this_thread::get_id();
     };
 
     FaultyFileIo() : previous_(FileIo::Install(this)) {}
@@ -42,6 +53,9 @@ public:
     void Fail(Call call, const std::string& path, int error = EIO) { rules_.push_back({call, Canonical(path), error}); }
 
     std::vector<Entry> log;
+    // Runs before each call, with the call as it will be logged: where a test changes the files
+    // under a run at the moment that it needs.
+    std::function<void(const Entry&)> before;
 
     // Position of the first logged call of this kind on this file; -1 when there was none.
     int IndexOf(Call call, const std::string& path) const {
@@ -63,6 +77,29 @@ public:
         if (Fails(call, Canonical(path)))
             return -1;
         return FileIo::Open(path, flags, mode);
+    }
+    int OpenAt(int folder, const char* name, int flags, mode_t mode) override {
+        const Call call = (flags & O_ACCMODE) == O_RDONLY ? Call::OpenForReading : Call::OpenForWriting;
+        if (Fails(call, InFolder(folder, name)))
+            return -1;
+        return FileIo::OpenAt(folder, name, flags, mode);
+    }
+    int RemoveAt(int folder, const char* name) override {
+        return Fails(Call::Remove, InFolder(folder, name)) ? -1 : FileIo::RemoveAt(folder, name);
+    }
+    // Logged and failed by the name that the file gets.
+    int RenameAt(int folder, const char* from, const char* to, bool replace) override {
+        return Fails(Call::Rename, InFolder(folder, to)) ? -1 : FileIo::RenameAt(folder, from, to, replace);
+    }
+    int Lock(int fd, bool exclusive) override {
+        return Fails(Call::Lock, PathOf(fd)) ? -1 : FileIo::Lock(fd, exclusive);
+    }
+    int ChangeMode(int fd, mode_t mode) override {
+        return Fails(Call::ChangeMode, PathOf(fd)) ? -1 : FileIo::ChangeMode(fd, mode);
+    }
+    // Logged and failed as a read.
+    ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) override {
+        return Fails(Call::Read, PathOf(fd)) ? -1 : FileIo::ReadAt(fd, buffer, size, offset);
     }
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
         return Fails(Call::Read, PathOf(fd)) ? -1 : FileIo::Read(fd, buffer, size);
@@ -88,6 +125,12 @@ public:
     int SyncRange(int fd, off_t offset, off_t length) override {
         return Fails(Call::SyncRange, PathOf(fd)) ? -1 : FileIo::SyncRange(fd, offset, length);
     }
+    int WaitForWriteBack(int fd, off_t offset, off_t length) override {
+        return Fails(Call::WaitForWriteBack, PathOf(fd)) ? -1 : FileIo::WaitForWriteBack(fd, offset, length);
+    }
+    int DropCached(int fd, off_t offset, off_t length) override {
+        return Fails(Call::DropCached, PathOf(fd)) ? -1 : FileIo::DropCached(fd, offset, length);
+    }
     int Truncate(int fd, off_t length) override {
         return Fails(Call::Truncate, PathOf(fd)) ? -1 : FileIo::Truncate(fd, length);
     }
@@ -105,7 +148,15 @@ private:
             .u8string();
     }
     static std::string PathOf(int fd) { return PathOfDescriptor(fd); }
+    static std::string InFolder(int folder, const char* name) {
+        if (folder == kCurrentFolder)
+            return Canonical(name);
+        return Canonical((std::filesystem::u8path(PathOf(folder)) / std::filesystem::u8path(name)).u8string());
+    }
     bool Fails(Call call, const std::string& path) {
+        const std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (before)
+            before({call, path});
         log.push_back({call, path});
         for (const Rule& rule : rules_)
             if (rule.call == call && rule.path == path) {
@@ -117,4 +168,5 @@ private:
 
     FileIo* previous_;
     std::vector<Rule> rules_;
+    std::recursive_mutex mutex_;
 };

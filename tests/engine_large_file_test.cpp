@@ -68,7 +68,7 @@ TEST(LargeFile, CopyRunTransformsAFileLargerThan4GiBToItsLastByte) {
     }
     ScriptedUi ui;
     ui.newFileNames = {folder / "big.locked"};
-    CountingWrites writes(folder / "big.locked");
+    CountingWrites writes(folder / "big.locked.incomplete");
     TransformFile(source, {100, 100, 100}, TransformMode::CopyToNewFile, ui);
     ASSERT_EQ(ui.doneNotices, 1);
     EXPECT_EQ(writes.written, static_cast<std::uint64_t>(size));

@@ -103,6 +103,7 @@ TEST_F(OverwriteRun, NinetyNineTakenNamesGiveTheTemporaryFileErrorAndChangeNothi
     EXPECT_FALSE(Exists(scratch + " (100)"));
 }
 
+// The selected file stays open, and locked against other runs, from the first read to the last check.
 TEST_F(OverwriteRun, ClosesTheReadStreamBeforeTheWrittenOneInEachPass) {
     FaultyFileIo io;
     Run();
@@ -111,7 +112,7 @@ TEST_F(OverwriteRun, ClosesTheReadStreamBeforeTheWrittenOneInEachPass) {
     for (const auto& entry : io.log)
         if (entry.call == Call::Close && entry.path != folder.Path().string())
             closed.push_back(entry.path);
-    EXPECT_EQ(closed, (std::vector<std::string>{selected, scratch, scratch, selected}));
+    EXPECT_EQ(closed, (std::vector<std::string>{scratch, scratch, selected, selected}));
 }
 
 TEST_F(OverwriteRun, ScratchFileIsOnDiskAndOpenForReadingBeforeTheFileIsEmptied) {
@@ -273,7 +274,7 @@ TEST_F(OverwriteRun, KeepsTheFilesInodeModeOwnerAndOtherLinks) {
 #else
     ::chmod(selected.c_str(), 0640);
     ASSERT_EQ(::chown(selected.c_str(), 54321, 54322), 0);
-    ::link(selected.c_str(), (folder / "second link").c_str());
+    ASSERT_EQ(::link(selected.c_str(), (folder / "second link").c_str()), 0);
     const bool xattrs = ::setxattr(selected.c_str(), "user.tumblet", "kept", 4, 0) == 0;
     struct stat before {};
     ::stat(selected.c_str(), &before);
@@ -397,7 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyBackFault{"CopyInTheSystem", Call::CopyRange, true, false, false},
                       CopyBackFault{"ReadScratch", Call::Read, false, false, true},
                       CopyBackFault{"WriteFile", Call::Write, true, false, true},
-                      CopyBackFault{"CutFileToLength", Call::Truncate, true, false, false},
                       CopyBackFault{"SyncFile", Call::Sync, true, false, false},
                       CopyBackFault{"CloseFile", Call::Close, true, false, false}));
 

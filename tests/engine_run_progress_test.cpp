@@ -144,11 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                       StopPoint{"OverwriteFirstPassMidway", TransformMode::OverwriteFile, RunPass::Transform, false},
                       StopPoint{"OverwriteWritingBack", TransformMode::OverwriteFile, RunPass::WriteBack, false}));
 
-TEST_F(RunProgressTest, StopInCopyModeRemovesAnExistingFileThatWasBeingReplaced) {
+TEST_F(RunProgressTest, StopInCopyModeLeavesAnExistingFileThatWasBeingReplacedAsItWas) {
     WriteBytes(newFile, {1, 2, 3});
     ui.onProgress = [](const RunProgress& p) { return p.done == 0; };
     Run(TransformMode::CopyToNewFile);
-    EXPECT_FALSE(Exists(newFile));
+    EXPECT_EQ(ReadBytes(newFile), Bytes({1, 2, 3}));
+    EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
     EXPECT_EQ(ReadBytes(selected), data);
 }
 

@@ -22,13 +22,18 @@ public:
     std::deque<DialogButton> answers;                    // an empty list answers Cancel
     std::string openDialogFileName;
     bool newFileMustBeNew = false;
+    bool readsStandardInput = false;
+    bool writesStandardOutput = false;
     // Answers each progress report; unset, the run always goes on.
     std::function<bool(const RunProgress&)> onProgress;
+    // What StopRequested answers: a test sets it at the moment a stop is to arrive.
+    bool stopRequested = false;
 
     std::vector<Dialog> dialogs;
     int saveDialogs = 0;
     int doneNotices = 0;
     std::vector<RunProgress> reports;
+    std::vector<std::string> stops; // what each run that stopped left behind
 
     std::optional<std::string> AskNewFileName() override {
         ++saveDialogs;
@@ -50,10 +55,15 @@ public:
     void ShowDoneNotice() override { ++doneNotices; }
     std::string OpenDialogFileName() const override { return openDialogFileName; }
     bool NewFileMustBeNew() const override { return newFileMustBeNew; }
+    bool ReadsStandardInput() const override { return readsStandardInput; }
+    bool WritesStandardOutput() const override { return writesStandardOutput; }
     bool ReportProgress(const RunProgress& progress) override {
         reports.push_back(progress);
         return !onProgress || onProgress(progress);
     }
+
+    bool StopRequested() override { return stopRequested; }
+    void RunStopped(const std::string& leftBehind) override { stops.push_back(leftBehind); }
 
     // The one error dialog that the run showed; an empty message when it showed none or several.
     Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, ""}; }

@@ -29,3 +29,21 @@ target_link_libraries(forms_progress PRIVATE tumblet_forms)
 # tumblet on a slow disk, for the progress window in tests/desktop_check.sh (by hand, not a test).
 add_executable(desktop_slow_tumblet desktop_slow_tumblet.cpp)
 target_link_libraries(desktop_slow_tumblet PRIVATE tumblet_startup)
+
+# The window program through a real assistive-technology client (pyatspi), on an X server, window
+# manager, session bus and accessibility bus of its own; skipped, with the reason, where one of them
+# is missing or does not start.
+if(NOT WIN32)
+    add_test(NAME atspi_window
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/atspi_session.sh /usr/bin/python3
+                     ${CMAKE_CURRENT_SOURCE_DIR}/atspi_window_test.py $<TARGET_FILE:tumblet>
+                     $<TARGET_FILE:desktop_slow_tumblet>)
+    # Alone: keystrokes sent through the X server while other tests load the machine arrive late.
+    set_tests_properties(atspi_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
+
+if(WIN32)
+    # The executable's icon in every size that Windows shows.
+    add_test(NAME app_windows_icon COMMAND ${CMAKE_COMMAND} -DICON=${PROJECT_BINARY_DIR}/app/tumblet.ico
+             -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_icon_check.cmake)
+endif()

@@ -304,6 +304,79 @@ private slots:
         QCOMPARE(QString::fromStdString(SourceFileName), path);
     }
 
+    void keyThatChangesNothingIsRefusedAndTheKeysStay_data() {
+        QTest::addColumn<QString>("k1");
+        QTest::addColumn<QString>("k2");
+        QTest::addColumn<QString>("k3");
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("256 512 768, copy") << "256"
+                                           << "512"
+                                           << "768" << false;
+        QTest::newRow("768 768 256, overwrite") << "768"
+                                                << "768"
+                                                << "256" << true;
+        QTest::newRow("0 0 0, copy") << "0"
+                                     << "0"
+                                     << "0" << false;
+        QTest::newRow("256 0 65280, overwrite") << "256"
+                                                << "0"
+                                                << "65280" << true;
+    }
+
+    void keyThatChangesNothingIsRefusedAndTheKeysStay() {
+        QFETCH(QString, k1);
+        QFETCH(QString, k2);
+        QFETCH(QString, k3);
+        QFETCH(bool, overwrite);
+        const QString path = PathOf("unchanged.bin");
+        const QByteArray bytes = SampleBytes();
+        WriteAll(path, bytes);
+        ReadyWith(path, k1, k2, k3);
+        if (overwrite)
+            QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
+        QStringList seen;
+        ModalAnswers answers;
+        answers.Then(ModalAnswers::Press("OK", &seen));
+        QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        QCOMPARE(seen, QStringList({"Error|This Key Leaves the File Unchanged"}));
+        QCOMPARE(Stage(), QLatin1Char('E'));
+        QCOMPARE(Form1->Key1->Text(), k1);
+        QCOMPARE(Form1->Key3->Text(), k3);
+        QCOMPARE(Form1->OverwriteButton->isChecked(), overwrite);
+        QTRY_COMPARE(Focus(), static_cast<QWidget*>(Form1->Key1->Editor()));
+        QCOMPARE(ReadAll(path), bytes);
+        QVERIFY(!QFile::exists(PathOf(QString::fromUtf8(TemporaryFileName))));
+
+        // One number off a multiple of 256 runs as usual.
+        TypeKey(Form1->Key1, QString::number(k1.toInt() + 1));
+        ModalAnswers run;
+        if (!overwrite)
+            run.Then(ModalAnswers::AcceptFile(PathOf("unchanged.locked")));
+        run.Then(ModalAnswers::Press("OK"));
+        QCOMPARE(run.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        VerifyStartingState();
+        QCOMPARE(ReadAll(overwrite ? path : PathOf("unchanged.locked")),
+                 Locked(bytes, static_cast<std::uint16_t>(k1.toInt() + 1), static_cast<std::uint16_t>(k2.toInt()),
+                        static_cast<std::uint16_t>(k3.toInt())));
+        QFile::remove(PathOf("unchanged.locked"));
+    }
+
+    // Names outside ASCII reach the disk as the dialogs gave them, whatever the system's code page.
+    void namesOutsideAsciiAreLockedInPlaceAndCopied() {
+        const QString plain = PathOf(QStringLiteral("Brief f\u00fcr J\u00fcrgen \u2013 \u65e5\u8a18.txt"));
+        const QString locked = PathOf(QStringLiteral("Brief f\u00fcr J\u00fcrgen \u2013 \u65e5\u8a18.locked"));
+        const QByteArray bytes = SampleBytes();
+        WriteAll(plain, bytes);
+        ReadyWith(plain, "123", "456", "789");
+        ModalAnswers answers;
+        answers.Then(ModalAnswers::AcceptFile(locked));
+        answers.Then(ModalAnswers::Press("OK"));
+        QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        VerifyStartingState();
+        QCOMPARE(ReadAll(locked), Locked(bytes, 123, 456, 789));
+        QCOMPARE(ReadAll(plain), bytes);
+    }
+
     void copyLocksAndUnlocks() {
         const QString plain = PathOf("plain.bin");
         const QString locked = PathOf("plain.locked");

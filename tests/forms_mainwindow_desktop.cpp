@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ModalAnswers.h"
 #include "SpinButton.h"
+#include "TumbletAbout.h"
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
 #include "Tumbletcode.h"
@@ -15,6 +16,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -168,8 +172,20 @@ private slots:
         QCOMPARE(value->minimumValue().toInt(), 10);
         QCOMPARE(value->maximumValue().toInt(), 999);
         QCOMPARE(value->minimumStepSize().toInt(), 1);
-        // The text box and the step buttons are parts of the field, not unnamed objects of their own.
-        QCOMPARE(iface->childCount(), 0);
+        // The text box, which takes the focus, is the field's one child, under the same name; the
+        // step buttons are parts of the field. This holds for the disabled fields too.
+        QVERIFY(!key->isEnabled());
+        QCOMPARE(iface->childCount(), 1);
+        QAccessibleInterface* text = iface->child(0);
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->object(), static_cast<QObject*>(key->Editor()));
+        QCOMPARE(iface->indexOfChild(text), 0);
+        QCOMPARE(text->parent(), iface);
+        QCOMPARE(text->role(), QAccessible::EditableText);
+        QCOMPARE(text->text(QAccessible::Name), name);
+        QCOMPARE(text->text(QAccessible::Value), QStringLiteral("100"));
+        QVERIFY(text->state().disabled);
+        QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(key->UpButton())), -1);
     }
 
     void keyFieldReportsTheTypedNumberAndNeverRepairsOnReading() {
@@ -212,6 +228,144 @@ private slots:
         copy->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(Form1->CopyButton->isChecked());
         QVERIFY(!Form1->OverwriteButton->isChecked());
+    }
+
+    // Stage E with the focus on the checked mode button.
+    void StageEWithFocusOnTheCheckedModeButton() {
+        const QString path = PathOf("arrows.bin");
+        WriteAll(path, "abc");
+        ChooseFile(path);
+        for (TCSpinEdit* key : {Form1->Key1, Form1->Key2, Form1->Key3})
+            TypeKey(key, QStringLiteral("21"));
+        QCOMPARE(Stage(), QLatin1Char('E'));
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+        QVERIFY(Focus() == Form1->CopyButton || Focus() == Form1->OverwriteButton);
+        QVERIFY(static_cast<QRadioButton*>(Focus())->isChecked());
+    }
+
+    void arrowKeysMoveToTheOtherModeButtonAndCheckIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("fromCopy");
+        for (const auto& [key, name] : {std::pair{Qt::Key_Down, "Down"}, std::pair{Qt::Key_Up, "Up"},
+                                        std::pair{Qt::Key_Left, "Left"}, std::pair{Qt::Key_Right, "Right"}}) {
+            QTest::addRow("%s from Copy to New File", name) << int(key) << true;
+            QTest::addRow("%s from Overwrite File", name) << int(key) << false;
+        }
+    }
+    void arrowKeysMoveToTheOtherModeButtonAndCheckIt() {
+        QFETCH(int, key);
+        QFETCH(bool, fromCopy);
+        StageEWithFocusOnTheCheckedModeButton();
+        if (!fromCopy) {
+            QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
+            QCOMPARE(Focus(), static_cast<QWidget*>(Form1->OverwriteButton));
+        }
+        RadioButton* from = fromCopy ? Form1->CopyButton : Form1->OverwriteButton;
+        RadioButton* to = fromCopy ? Form1->OverwriteButton : Form1->CopyButton;
+        QSignalSpy clicked(to, &QAbstractButton::clicked);
+        QSignalSpy fromClicked(from, &QAbstractButton::clicked);
+        QTest::keyClick(from, Qt::Key(key));
+        QCOMPARE(Focus(), static_cast<QWidget*>(to));
+        QVERIFY(to->isChecked());
+        QVERIFY(!from->isChecked());
+        QCOMPARE(clicked.count(), 1); // as a click
+        QCOMPARE(fromClicked.count(), 0);
+        QCOMPARE(Stage(), QLatin1Char('E'));
+        // Tab still enters the group at the checked button only.
+        QTest::keyClick(to, Qt::Key_Tab);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->OKButton));
+        QTest::keyClick(Form1->OKButton, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(Focus(), static_cast<QWidget*>(to));
+    }
+
+    void overwriteIsReachedByArrowKeyAfterAReset() {
+        StageEWithFocusOnTheCheckedModeButton();
+        QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
+        QTest::mouseClick(Form1->CancelButton, Qt::LeftButton);
+        QCOMPARE(Stage(), QLatin1Char('A'));
+        QVERIFY(Form1->CopyButton->isChecked());
+        StageEWithFocusOnTheCheckedModeButton();
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->CopyButton));
+        QTest::keyClick(Form1->CopyButton, Qt::Key_Tab);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->OKButton)); // the unchecked button is no tab stop
+        QTest::keyClick(Form1->OKButton, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(Focus(), Qt::Key_Down);
+        QCOMPARE(Focus(), static_cast<QWidget*>(Form1->OverwriteButton));
+        QVERIFY(Form1->OverwriteButton->isChecked());
+    }
+
+    void keyFieldRefusesDroppedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << "xyz";
+        QTest::newRow("digits") << "5";
+        QTest::newRow("a number") << "123";
+    }
+    void keyFieldRefusesDroppedText() {
+        QFETCH(QString, text);
+        StageCWithFocusInKey2();
+        QMimeData data;
+        data.setText(text);
+        const QString before = Form1->Key2->Text();
+        const Dropped result = DropOn(Form1->Key2->Editor(), &data);
+        QVERIFY(!result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QCOMPARE(Form1->Key2->Text(), before);
+        QCOMPARE(Stage(), QLatin1Char('C')); // Key2Change did not run
+    }
+
+    void windowsAreFramesAndDialogsAndTheApplicationIsNamed() {
+        QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name), QStringLiteral("Tumblet"));
+        QAccessibleInterface* main = QAccessible::queryAccessibleInterface(Form1);
+        QCOMPARE(main->role(), QAccessible::Window);
+        QCOMPARE(main->text(QAccessible::Name), QStringLiteral("Tumblet - Quick and Easy File Encrypter/Decrypter"));
+        TAboutBox about(Form1);
+        TProgressWindow progress(Form1, QStringLiteral("letter.txt"));
+        for (QWidget* window : {static_cast<QWidget*>(HelpForm), static_cast<QWidget*>(LicenseForm),
+                                static_cast<QWidget*>(&about), static_cast<QWidget*>(&progress)}) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+            QCOMPARE(iface->role(), QAccessible::Dialog);
+            QCOMPARE(iface->text(QAccessible::Name), window->windowTitle());
+        }
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(progress.ProgressBar);
+        QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Progress"));
+        QVERIFY(bar->valueInterface() != nullptr);
+    }
+
+    void doneNoticeAndErrorsAreAlertsWithTheirText_data() {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("done notice") << false;
+        QTest::newRow("error") << true;
+    }
+    void doneNoticeAndErrorsAreAlertsWithTheirText() {
+        QFETCH(bool, error);
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name;
+        QStringList texts;
+        ModalAnswers answers;
+        answers.Then([&](QWidget* modal) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(modal);
+            role = iface->role();
+            name = iface->text(QAccessible::Name);
+            QList<QObject*> reached;
+            Collect(iface, &reached);
+            for (QObject* object : reached) {
+                QAccessibleInterface* child = QAccessible::queryAccessibleInterface(object);
+                if (child->role() == QAccessible::StaticText)
+                    texts << child->text(QAccessible::Name);
+            }
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCOMPARE(answers.Run([error] {
+            if (error)
+                Form1->ShowErrorDialog("Cannot Open File: /gone", ButtonSet(DialogButton::OK), "");
+            else
+                Form1->ShowDoneNotice();
+        }),
+                 0);
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QCOMPARE(name, error ? QStringLiteral("Error") : QStringLiteral("Tumblet"));
+        QCOMPARE(texts,
+                 QStringList{error ? QStringLiteral("Cannot Open File: /gone") : QStringLiteral("     Done     ")});
     }
 
     void decorativePicturesHaveNoAccessiblePresence() {

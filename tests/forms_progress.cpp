@@ -28,6 +28,12 @@
 
 namespace {
 
+// The progress window once the write-back has moved its first bytes.
+bool WritingBackUnderWay(TProgressWindow* progress) {
+    return progress->PassLabel->text() == QStringLiteral("Writing back - cannot be stopped") &&
+           progress->ProgressBar->value() > 0;
+}
+
 // A slow disk: every read and in-system copy takes a while and moves at most one small chunk, so
 // a pass over a file of a few hundred KiB lasts about a second. Optionally a write fails.
 class SlowFileIo : public FileIo {
@@ -99,6 +105,25 @@ protected:
         if (event->type() == QEvent::Show && qobject_cast<TProgressWindow*>(watched) != nullptr)
             ++count;
         return false;
+    }
+};
+
+// Watches the closes of the main window without letting one end the program: each close event
+// goes to the window itself, whose answer is noted, and is then refused.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher() { Form1->installEventFilter(this); }
+    ~CloseWatcher() override { Form1->removeEventFilter(this); }
+    QList<bool> accepted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != Form1 || event->type() != QEvent::Close)
+            return false;
+        static_cast<QObject*>(Form1)->event(event);
+        accepted.append(event->isAccepted());
+        event->ignore();
+        return true;
     }
 };
 
@@ -305,13 +330,13 @@ private slots:
         QVERIFY(std::any_of(watcher.samples.begin(), watcher.samples.end(),
                             [](const Sample& s) { return !s.speed.isEmpty(); }));
         if (mode == TransformMode::CopyToNewFile) {
-            QCOMPARE(passes, QStringList{QString()});
+            QCOMPARE(passes, QStringList{QStringLiteral("Writing the new file: long.out")});
             QVERIFY(std::all_of(watcher.samples.begin(), watcher.samples.end(),
                                 [](const Sample& s) { return s.cancelEnabled; }));
             QCOMPARE(ReadAll(PathOf("long.out")).size(), bytes.size());
         } else {
             QCOMPARE(passes, (QStringList{QStringLiteral("Writing the temporary file"),
-                                          QStringLiteral("Writing back \u2013 cannot be stopped")}));
+                                          QStringLiteral("Writing back - cannot be stopped")}));
             for (const Sample& sample : watcher.samples)
                 QCOMPARE(sample.cancelEnabled, sample.pass == QStringLiteral("Writing the temporary file"));
             QVERIFY(ReadAll(path) != bytes);
@@ -388,16 +413,11 @@ private slots:
         SlowFileIo disk;
         ProgressWatcher watcher;
         bool triedInWriteBack = false;
-        watcher.When(
-            [](TProgressWindow* progress) {
-                return progress->PassLabel->text() == QStringLiteral("Writing back \u2013 cannot be stopped") &&
-                       progress->ProgressBar->value() > 0;
-            },
-            [by, &triedInWriteBack](TProgressWindow* progress) {
-                QVERIFY(!progress->CancelButton->isEnabled());
-                Cancel(progress, by);
-                triedInWriteBack = !progress->StopRequested() && progress->isVisible();
-            });
+        watcher.When(WritingBackUnderWay, [by, &triedInWriteBack](TProgressWindow* progress) {
+            QVERIFY(!progress->CancelButton->isEnabled());
+            Cancel(progress, by);
+            triedInWriteBack = !progress->StopRequested() && progress->isVisible();
+        });
         QStringList seen;
         bool progressSeen = false;
         bool progressAtDone = true;
@@ -440,21 +460,108 @@ private slots:
         QCOMPARE(Stage(), QLatin1Char('A'));
     }
 
-    void mainWindowDoesNotCloseWhileARunGoesOn() {
+    // Closing the main window while a pass that can be stopped runs: before the progress window is
+    // up (the window's own close) and while it is.
+    void closingTheMainWindowStopsTheRunAndThenClosesIt_data() {
+        QTest::addColumn<TransformMode>("mode");
+        QTest::addColumn<bool>("progressUp");
+        QTest::newRow("copy, before the progress window") << TransformMode::CopyToNewFile << false;
+        QTest::newRow("copy, progress window up") << TransformMode::CopyToNewFile << true;
+        QTest::newRow("overwrite first pass, before the progress window") << TransformMode::OverwriteFile << false;
+        QTest::newRow("overwrite first pass, progress window up") << TransformMode::OverwriteFile << true;
+    }
+    void closingTheMainWindowStopsTheRunAndThenClosesIt() {
+        QFETCH(TransformMode, mode);
+        QFETCH(bool, progressUp);
+        const QString path = PathOf("closing.bin");
+        const QByteArray bytes = SampleBytes(kLongFileSize);
+        WriteAll(path, bytes);
+        ReadyWith(path, mode);
+        const QStringList before = FilesInFolder();
+        SlowFileIo disk;
+        ProgressWatcher watcher;
+        CloseWatcher closes;
+        bool closedDuringRun = false;
+        // No error and no done notice follow: the run was stopped. Should one come, it is noted and closed.
+        QStringList unexpected;
+        watcher.onEveryLook = [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && qobject_cast<QFileDialog*>(dialog) == nullptr) {
+                unexpected << dialog->windowTitle() + QStringLiteral("|") + ModalAnswers::LabelText(dialog);
+                dialog->reject();
+                return;
+            }
+            if (closedDuringRun || QApplication::activeModalWidget() != (progressUp ? ShownProgressWindow() : nullptr))
+                return;
+            if (progressUp && (ShownProgressWindow() == nullptr || ShownProgressWindow()->ProgressBar->value() == 0))
+                return;
+            closedDuringRun = true;
+            Form1->close();
+        };
+        ModalAnswers answers;
+        if (mode == TransformMode::CopyToNewFile)
+            answers.Then(ModalAnswers::AcceptFile(PathOf("closing.out")));
+        ProgressShowings showings;
+        QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        QVERIFY(closedDuringRun);
+        QCOMPARE(unexpected, QStringList());
+        QCOMPARE(showings.count, progressUp ? 1 : 0);
+        // The close during the run was put off; the window closed once the run had ended.
+        QCOMPARE(closes.accepted, (QList<bool>{false, true}));
+        QCOMPARE(FilesInFolder(), before);
+        QCOMPARE(ReadAll(path), bytes);
+        QVERIFY(disk.writes < kLongFileSize / static_cast<int>(SlowFileIo::kChunk));
+        QCOMPARE(Stage(), QLatin1Char('A'));
+    }
+
+    void closingTheMainWindowWhileWritingBackWaitsForTheEnd() {
+        const QString path = PathOf("closeback.bin");
+        const QByteArray bytes = SampleBytes(kLongFileSize);
+        WriteAll(path, bytes);
+        ReadyWith(path, TransformMode::OverwriteFile);
+        SlowFileIo disk;
+        ProgressWatcher watcher;
+        CloseWatcher closes;
+        bool closedInWriteBack = false;
+        watcher.When(WritingBackUnderWay, [&](TProgressWindow* progress) {
+            Form1->close();
+            closedInWriteBack = progress->isVisible() && !progress->StopRequested();
+        });
+        QStringList seen;
+        bool progressSeen = false;
+        bool progressAtDone = true;
+        ModalAnswers answers;
+        answers.AnswerProgressWindows();
+        answers.Then(LetProgressWindowBe(&progressSeen));
+        answers.Then(DoneNotice(&seen, &progressAtDone));
+        QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        QVERIFY(closedInWriteBack);
+        // The progress window said that the program closes after the write-back.
+        QVERIFY(std::any_of(watcher.samples.begin(), watcher.samples.end(), [](const Sample& sample) {
+            return sample.pass == QStringLiteral("Writing back - cannot be stopped; Tumblet closes when it is done");
+        }));
+        QCOMPARE(seen, QStringList{QStringLiteral("Tumblet|     Done     ")});
+        QCOMPARE(ReadAll(path).size(), bytes.size());
+        QVERIFY(ReadAll(path) != bytes);
+        QCOMPARE(FilesInFolder(), QStringList{QStringLiteral("closeback.bin")});
+        QCOMPARE(closes.accepted, (QList<bool>{false, true}));
+    }
+
+    void closeButtonTakesNoInputWhileTheProgressWindowIsUp() {
         const QString path = PathOf("busy.bin");
         WriteAll(path, SampleBytes(kLongFileSize));
         ReadyWith(path, TransformMode::OverwriteFile);
         SlowFileIo disk;
         ProgressWatcher watcher;
-        int closesRefused = 0;
-        int closesTried = 0;
-        // Before the progress window is up, and while it is.
+        CloseWatcher closes;
+        int tries = 0;
         watcher.onEveryLook = [&] {
-            if (closesTried >= 2 || (closesTried == 1 && ShownProgressWindow() == nullptr))
+            if (tries >= 2 || ShownProgressWindow() == nullptr)
                 return;
-            ++closesTried;
-            closesRefused += !Form1->close();
-            Form1->Exit1->trigger();
+            ++tries;
+            // Through the window system, as the user's click comes, where modal windows block it.
+            const QPoint at = Form1->CloseButton->mapTo(Form1, Form1->CloseButton->rect().center());
+            QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, at);
         };
         bool progressSeen = false;
         bool progressAtDone = true;
@@ -464,12 +571,33 @@ private slots:
         answers.Then(LetProgressWindowBe(&progressSeen));
         answers.Then(DoneNotice(&seen, &progressAtDone));
         QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
-        QCOMPARE(closesTried, 2);
-        QCOMPARE(closesRefused, 2);
+        QCOMPARE(tries, 2);
+        QCOMPARE(closes.accepted, QList<bool>());
         QVERIFY(Form1->isVisible());
         QVERIFY(!TheApplication->Terminated());
         QCOMPARE(seen, QStringList{QStringLiteral("Tumblet|     Done     ")});
         QCOMPARE(Stage(), QLatin1Char('A'));
+    }
+
+    void bytesDoneAndTotalShareTheTotalsUnit_data() {
+        QTest::addColumn<qulonglong>("done");
+        QTest::addColumn<qulonglong>("total");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("small file") << 524288ull << 1048576ull << "0.5 MiB of 1.0 MiB";
+        QTest::newRow("near a GiB") << 1056964608ull << 1073741823ull << "1008.0 MiB of 1024.0 MiB";
+        QTest::newRow("little of a GiB") << 1048576ull << 1073741824ull << "0.00 GiB of 1.00 GiB";
+        QTest::newRow("over a GiB") << 1610612736ull << 5905580032ull << "1.50 GiB of 5.50 GiB";
+    }
+    void bytesDoneAndTotalShareTheTotalsUnit() {
+        QFETCH(qulonglong, done);
+        QFETCH(qulonglong, total);
+        QFETCH(QString, shown);
+        QCOMPARE(TProgressWindow::FormatByteCounts(done, total), shown);
+        // Nor does a locale with group separators put them in.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString american = TProgressWindow::FormatByteCounts(done, total);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(american, shown);
     }
 
     void bytesAreShownInBinaryUnits_data() {

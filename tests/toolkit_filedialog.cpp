@@ -106,6 +106,40 @@ private slots:
         QCOMPARE(open.FileName, path);
     }
 
+    // A dialog that has returned no name yet starts in the current directory, whatever folder
+    // another dialog of the process visited last; a plain name typed there lands in it.
+    void FirstDialogStartsInTheCurrentDirectory_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void FirstDialogStartsInTheCurrentDirectory() {
+        QFETCH(bool, save);
+        const QDir root(folder_.path());
+        QVERIFY(root.mkpath(QStringLiteral("visited")) && root.mkpath(QStringLiteral("current")));
+        const QString visited = root.filePath(QStringLiteral("visited"));
+        const QString current = root.filePath(QStringLiteral("current"));
+        Touch(visited + QStringLiteral("/seen.txt"));
+        Touch(current + QStringLiteral("/here.txt"));
+        // Qt remembers the folder of this answer for every later dialog of the process.
+        FileDialog elsewhere(FileDialog::Kind::Open);
+        ModalAnswers first{[&](QWidget* modal) { TypeName(modal, visited + QStringLiteral("/seen.txt")); }};
+        QVERIFY(elsewhere.Execute());
+        QDir::setCurrent(current);
+
+        FileDialog dialog(save ? FileDialog::Kind::Save : FileDialog::Kind::Open);
+        QString folderShown;
+        ModalAnswers answers{[&](QWidget* modal) {
+            auto* shown = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(shown != nullptr);
+            folderShown = QDir(shown->directory()).absolutePath();
+            TypeName(shown, save ? QStringLiteral("new.bin") : QStringLiteral("here.txt"));
+        }};
+        QVERIFY(dialog.Execute());
+        QCOMPARE(folderShown, current);
+        QCOMPARE(dialog.FileName, current + (save ? QStringLiteral("/new.bin") : QStringLiteral("/here.txt")));
+    }
+
     void AnyFilePatternMatchesNamesWithoutDot() {
         Touch(folder_.filePath(QStringLiteral("plain")));
         Touch(folder_.filePath(QStringLiteral("dotted.txt")));

@@ -5,6 +5,7 @@
 #include "widgets_fixture.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QtTest>
@@ -175,13 +176,39 @@ private slots:
         ButtonWindow& w = *window;
         QVERIFY(w.Start());
         SpinButton* up = w.key1->UpButton();
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mousePress(up, Qt::LeftButton, {}, kInside);
-        QTRY_VERIFY_WITH_TIMEOUT(w.Changes("Key1") >= 3, 10000);
-        // A timer may fire a little early (coarse timers by up to 5 %), never much earlier.
-        QVERIFY2(clock.elapsed() >= 380 + 2 * 95, qPrintable(QString::number(clock.elapsed())));
-        QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+        // A hold ends early when the window loses activation or the button is no longer seen
+        // down, as it should; on a crowded test machine that can come from outside, as can a
+        // timer held back for seconds (Wine's timer messages wait behind every other message).
+        // Such a hold is tried again, and the last one's state is shown.
+        QString ended;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            w.log.clear();
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mousePress(up, Qt::LeftButton, {}, kInside);
+            const bool settled = QTest::qWaitFor(
+                [&] { return w.Changes("Key1") >= 3 || !up->RepeatTimer()->isActive() || !up->IsShownDown(); }, 20000);
+            if (w.Changes("Key1") >= 3) {
+                // A timer may fire a little early (coarse timers by up to 5 %), never much earlier.
+                QVERIFY2(clock.elapsed() >= 380 + 2 * 95, qPrintable(QString::number(clock.elapsed())));
+                QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+                return;
+            }
+            ended = QString("%7 after %1 steps in %2 ms, timer active %3, shown down %4, window active %5, "
+                            "buttons 0x%6")
+                        .arg(w.Changes("Key1"))
+                        .arg(clock.elapsed())
+                        .arg(up->RepeatTimer()->isActive())
+                        .arg(up->IsShownDown())
+                        .arg(w.isActiveWindow())
+                        .arg(int(QGuiApplication::mouseButtons()), 0, 16)
+                        .arg(settled ? "ended" : "stalled");
+            qWarning("hold %d: %s", attempt + 1, qPrintable(ended));
+            QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+            if (!w.isActiveWindow())
+                QVERIFY(w.Start());
+        }
+        QFAIL(qPrintable("each hold ended early or stalled, the last: " + ended));
     }
 
     void DisabledFieldIgnoresButtons() {

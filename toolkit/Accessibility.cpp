@@ -1,6 +1,10 @@
 #include "Accessibility.h"
 
+#include "Application.h"
+#include "Form.h"
+
 #include <QAbstractButton>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QMenu>
 #include <QWidget>
@@ -92,7 +96,19 @@ private:
     }
 };
 
+// The application under its title, as the desktop shows it, rather than its file name.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && TheApplication != nullptr && !TheApplication->Title().isEmpty())
+            return TheApplication->Title();
+        return QAccessibleApplication::text(t);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (object != nullptr && object == TheApplication && className == QLatin1String("Application"))
+        return new ApplicationAccessible;
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -102,6 +118,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new ContainerAccessible(widget, QAccessible::Client);
     if (className == QLatin1String("Panel"))
         return new ContainerAccessible(widget, QAccessible::Pane);
+    // A window with the main window's frame is a frame; the fixed dialog frames make dialogs.
+    if (className == QLatin1String("Form"))
+        return new QAccessibleWidget(widget, static_cast<Form*>(widget)->GetBorderStyle() == BorderStyle::Single
+                                                 ? QAccessible::Window
+                                                 : QAccessible::Dialog);
+    if (className == QLatin1String("MessageWindow"))
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     return nullptr;
 }
 

@@ -4,7 +4,8 @@ class QWidget;
 
 // What assistive technology reads from the toolkit's controls: radio buttons as radio buttons with
 // their checked state (they are not auto-exclusive in Qt's sense, which Qt would report as check
-// boxes), and containers without their decorative pictures.
+// boxes), containers without their decorative pictures, windows as frames or dialogs by their
+// frame, message dialogs as alerts, and the application by its title.
 namespace Accessibility {
 
 // A picture that only decorates: it has no presence for assistive technology.

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "Accessibility.h"
+
 #include "Form.h"
 #include "Guard.h"
 
@@ -13,6 +15,8 @@ Application* TheApplication = nullptr;
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     TheApplication = this;
+    // Before assistive technology first asks for the application object.
+    Accessibility::Register();
     // No display name: Qt would append it to every window title.
     setApplicationName(QStringLiteral("tumblet"));
     setDesktopFileName(QStringLiteral("io.github.tumblet.Tumblet"));

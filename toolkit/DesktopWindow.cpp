@@ -1,9 +1,12 @@
 #include "DesktopWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QByteArray>
 #include <QHash>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,6 +61,8 @@ struct X11 {
     xcb_atom_t frameExtents = 0;
     xcb_atom_t requestFrameExtents = 0;
     xcb_atom_t wmIconName = XCB_ATOM_WM_ICON_NAME;
+    xcb_atom_t wmProtocols = 0;
+    xcb_atom_t wmDeleteWindow = 0;
     bool answersFrameRequests = false; // the window manager lists _NET_REQUEST_FRAME_EXTENTS
 };
 
@@ -81,6 +86,8 @@ const X11* Connection() {
         x11.motifHints = Intern(x11.connection, "_MOTIF_WM_HINTS");
         x11.frameExtents = Intern(x11.connection, "_NET_FRAME_EXTENTS");
         x11.requestFrameExtents = Intern(x11.connection, "_NET_REQUEST_FRAME_EXTENTS");
+        x11.wmProtocols = Intern(x11.connection, "WM_PROTOCOLS");
+        x11.wmDeleteWindow = Intern(x11.connection, "WM_DELETE_WINDOW");
         const xcb_atom_t supported = Intern(x11.connection, "_NET_SUPPORTED");
         const Reply<xcb_get_property_reply_t> list(
             xcb_get_property_reply(x11.connection,
@@ -219,6 +226,37 @@ void PlaceOnScreen(QWidget* window, int share) {
     const QSize outer = window->size().grownBy(frame);
     MoveFrameTo(window, QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
                                area.top() + std::max(0, (area.height() - outer.height()) / share)));
+}
+
+bool IsCloseRequest(const QByteArray& eventType, void* message) {
+#if TUMBLET_X11
+    if (eventType != "xcb_generic_event_t" || message == nullptr)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    const X11* x11 = Connection();
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    return x11 != nullptr && client->format == 32 && client->type == x11->wmProtocols &&
+           client->data.data32[0] == x11->wmDeleteWindow;
+#else
+    // Elsewhere the system itself keeps a blocked window from being closed.
+    (void)eventType;
+    (void)message;
+    return false;
+#endif
+}
+
+void Activate(QWidget* window) {
+    const auto catchUp = [window] {
+        if (QApplication::activeWindow() == nullptr && window->windowHandle() != nullptr &&
+            QGuiApplication::focusWindow() == window->windowHandle())
+            QApplication::setActiveWindow(window);
+    };
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    catchUp();
+    QTimer::singleShot(0, window, catchUp);
 }
 
 } // namespace DesktopWindow

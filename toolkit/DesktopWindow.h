@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+class QByteArray;
 class QWidget;
 
 // The buttons and menu in the title bar of a window that cannot be resized.
@@ -43,5 +44,16 @@ void MoveFrameTo(QWidget* window, QPoint position);
 // of the free height above it (2: centred; 3: a third above, two thirds below). Each half is
 // truncated toward zero; a negative one is 0.
 void PlaceOnScreen(QWidget* window, int share);
+
+// Whether a native message that a window receives (QWidget::nativeEvent) is the window
+// manager's request to close it (its close box, say). Qt drops such a request while a modal
+// window blocks the window; a window that answers it even then looks here.
+bool IsCloseRequest(const QByteArray& eventType, void* message);
+
+// Makes the window the active one, if it is not. Once the events that are already waiting have
+// been handled it looks again: a dialog that has just closed (the file dialog with its name
+// completion, say) can leave the window with the system's input focus but with no active window
+// in Qt, so that no control would see the keys.
+void Activate(QWidget* window);
 
 } // namespace DesktopWindow

@@ -59,7 +59,11 @@ bool FileDialog::Execute(QWidget* owner) {
     if (!Filter.isEmpty()) {
         dialog.setNameFilter(FilterForQt(Filter));
     }
-    if (!FileName.isEmpty()) {
+    if (FileName.isEmpty()) {
+        // Qt's dialog would start in the folder that any dialog of the process visited last; a
+        // classic one starts in the current directory, where a plain name typed in it then lands.
+        dialog.setDirectory(QDir::currentPath());
+    } else {
         const QFileInfo last(FileName);
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.absoluteFilePath());

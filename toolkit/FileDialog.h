@@ -5,8 +5,8 @@
 class QWidget;
 
 // Qt's own file dialog, set up like a classic open or save dialog. It remembers the name that it
-// returned last and starts from it. After a name is returned, the process's current directory is
-// that name's folder.
+// returned last and starts from it; until then it starts in the current directory. After a name
+// is returned, the process's current directory is that name's folder.
 class FileDialog {
 public:
     enum class Kind { Open, Save };

@@ -273,7 +273,7 @@ void Form::EndModal() {
     hide();
     setWindowModality(Qt::NonModal);
     if (previouslyActive_ != nullptr && previouslyActive_->isVisible())
-        previouslyActive_->activateWindow();
+        DesktopWindow::Activate(previouslyActive_);
     previouslyActive_ = nullptr;
 }
 

@@ -36,6 +36,7 @@ public:
     void SetDesignedPosition(int left, int top); // outer top-left corner on the screen
     void SetPosition(FormPosition position);
     void SetBorderStyle(BorderStyle style);
+    BorderStyle GetBorderStyle() const { return borderStyle_; }
     // What the border style puts in the title bar, as the window manager is told it.
     TitleBar TitleBarButtons() const;
     void SetMenu(QMenuBar* menu);

@@ -3,11 +3,13 @@
 #include "DesktopWindow.h"
 #include "Form.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -15,8 +17,10 @@
 
 namespace {
 // The dialog itself: Escape presses the escape button (not Qt's reject), and every other way of
-// closing it answers Cancel.
+// closing it answers Cancel. Assistive technology knows it as an alert, which a screen reader
+// reads out in full as it appears.
 class MessageWindow : public QDialog {
+    Q_OBJECT
 public:
     MessageButton answer = MessageButton::Cancel;
     QPushButton* escapeButton = nullptr;
@@ -47,6 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override {
         QDialog::showEvent(event);
         CentreOnScreen(); // again, by the frame as the window manager now reports it
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
 
 public:
@@ -152,15 +158,33 @@ MessageButton ShowMessageDialog(const QString& caption, const QString& text, Mes
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the caption beside the title bar's icon and buttons, as a system message
+    // box is: a short text ("Done") would otherwise leave no room for the caption.
+    QFont captionFont = dialog.font();
+    captionFont.setBold(true);
+    constexpr int kTitleBarFurniture = 128;
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(QFontMetrics(captionFont).horizontalAdvance(caption) + kTitleBarFurniture - margins.left() -
+                     margins.right());
     layout->addLayout(body);
     layout->addSpacing(8);
     layout->addLayout(row);
 
     dialog.adjustSize();
+    // Like the program's other fixed windows: moved and closed, never minimized or maximized.
+    TitleBar bar;
+    bar.systemMenu = true;
+    bar.close = true;
+    DesktopWindow::Describe(&dialog, bar);
     dialog.CentreOnScreen();
     if (QPushButton* focus = defaultButton != nullptr ? defaultButton : firstButton)
         focus->setFocus();
 
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     dialog.exec();
+    if (previous != nullptr && previous->isVisible() && previous->isEnabled())
+        DesktopWindow::Activate(previous);
     return dialog.answer;
 }
+
+#include "MessageDialog.moc"

@@ -2,11 +2,8 @@
 
 #include "TCSpinEdit.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 
 namespace {
 
@@ -35,7 +32,9 @@ bool Types(const QKeyEvent& event) {
 
 } // namespace
 
-SpinEditor::SpinEditor(TCSpinEdit& field) : QLineEdit(&field), field_(field) {}
+SpinEditor::SpinEditor(TCSpinEdit& field) : QLineEdit(&field), field_(field) {
+    setAcceptDrops(false);
+}
 
 bool SpinEditor::event(QEvent* event) {
     // Claiming these keys before the shortcut map sees them keeps Escape and Enter from reaching
@@ -101,28 +100,4 @@ void SpinEditor::focusInEvent(QFocusEvent* event) {
 void SpinEditor::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     emit Left(event->reason());
-}
-
-void SpinEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dragEnterEvent(event);
-}
-
-void SpinEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dragMoveEvent(event);
-}
-
-void SpinEditor::dropEvent(QDropEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dropEvent(event);
 }

@@ -6,6 +6,7 @@ class TCSpinEdit;
 
 // The text box of a key number field. It passes typed characters through the field's keystroke
 // filter, keeps Up, Down, Enter and Escape for the field, and never selects its text on entry.
+// It takes no drops: dropped text would pass by the filter, and a dropped file goes on to the window.
 class SpinEditor : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,10 +24,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // Dragged files are not text for the field: they go on to the window.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     const TCSpinEdit& field_;

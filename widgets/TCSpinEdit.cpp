@@ -5,6 +5,7 @@
 #include "SpinEditor.h"
 #include "TCSpinEditAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -158,6 +159,12 @@ bool TCSpinEdit::IsValidChar(unsigned code) const {
     return valid;
 }
 
+void TCSpinEdit::SetName(const QString& name) {
+    setAccessibleName(name);
+    // Assistive technology hears of the focus on the text box: it carries the field's name too.
+    editor_->setAccessibleName(name);
+}
+
 QLineEdit* TCSpinEdit::Editor() const {
     return editor_;
 }
@@ -213,14 +220,17 @@ void TCSpinEdit::EditorTextChanged(const QString& text) {
     if (text == shownText_)
         return;
     shownText_ = text;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this,
+                                            ShownNumber() ? QVariant(static_cast<int>(*ShownNumber())) : QVariant());
+        QAccessible::updateAccessibility(&changed);
+    }
     if (OnChange)
         OnChange(this);
 }
 
 void TCSpinEdit::EditorEntered() {
     holdsFocus_ = true;
-    // Assistive technology hears of the focus on the text box itself: it carries the field's name.
-    editor_->setAccessibleName(accessibleName());
     // Some moves of the window's focus send the editor no focus-out: those made while the window
     // is inactive, and those away from the menu bar. The window's focus object tells of them.
     QWindow* handle = window()->windowHandle();

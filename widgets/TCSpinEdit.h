@@ -53,6 +53,9 @@ public:
     Event OnChange; // after every actual change of the text
     Event OnExit;   // when another control of the same window takes the focus from the field
 
+    // The name that assistive technology reads for the field and for its text box.
+    void SetName(const QString& name);
+
     QLineEdit* Editor() const;
     SpinButton* UpButton() const { return upButton_; }
     SpinButton* DownButton() const { return downButton_; }

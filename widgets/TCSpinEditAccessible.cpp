@@ -2,6 +2,8 @@
 
 #include "TCSpinEdit.h"
 
+#include <QLineEdit>
+
 namespace {
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
@@ -22,6 +24,14 @@ QString TCSpinEditAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
         return Field()->Text();
     return QAccessibleWidget::text(t);
+}
+
+QAccessibleInterface* TCSpinEditAccessible::child(int index) const {
+    return index == 0 ? QAccessible::queryAccessibleInterface(Field()->Editor()) : nullptr;
+}
+
+int TCSpinEditAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    return child != nullptr && child->object() == Field()->Editor() ? 0 : -1;
 }
 
 void* TCSpinEditAccessible::interface_cast(QAccessible::InterfaceType type) {

@@ -1,0 +1,131 @@
+#include "NewFile.h"
+
+#include "FileIo.h"
+#include "PathNames.h"
+#include "SystemError.h"
+#include "TransformFile.h"
+
+#include <cerrno>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// The permission bits that a new file gets from mode under the process's umask.
+mode_t LessUmask(mode_t mode) {
+#ifdef _WIN32
+    return mode;
+#else
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mode & ~mask;
+#endif
+}
+
+} // namespace
+
+NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& source, bool mustBeNew,
+                               bool standardOutput) {
+    chosen_ = chosen;
+    if (standardOutput) {
+        stream_ = true;
+        if (direct_.OpenStandardOutput() != OutputFile::Opening::Opened)
+            return Fail(direct_.Error());
+        // Appending a file's lock to the file itself would never end.
+        if (direct_.Identity().regular && source.regular && direct_.Identity().SameFileAs(source)) {
+            direct_.Close();
+            return Opening::SameFile;
+        }
+        return Opening::Opened;
+    }
+    // A link at the chosen name stays; the file that it leads to is the one replaced.
+    const std::string path = ResolvedPath(chosen).value_or(chosen);
+    name_ = NameOfPath(path);
+    folderPath_ = FolderOfPath(path);
+    if (!folder_.Open(folderPath_))
+        return Fail(folder_.Error());
+    existing_ = FileIdentity::At(folder_.Descriptor(), name_, false);
+    if (existing_ && existing_->SameFileAs(source))
+        return Opening::SameFile;
+    if (existing_ && mustBeNew)
+        return Fail(EEXIST);
+    if (existing_ && existing_->folder)
+        return Fail(EISDIR);
+    if (existing_ && !existing_->regular)
+        return OpenDirectly(source);
+    // A file that cannot be written is not replaced either: a read-only file stays as it is.
+    if (existing_ && !Writable())
+        return Fail(direct_.Error());
+    mode_ = existing_ ? existing_->permissions : LessUmask(source.permissions & 0666);
+    if (incomplete_.Create(folder_.Descriptor(), folderPath_, name_ + IncompleteFileSuffix)) {
+        viaIncomplete_ = true;
+        return Opening::Opened;
+    }
+    const int error = incomplete_.Error();
+    if (existing_ && (error == EACCES || error == EPERM || error == EROFS))
+        return OpenDirectly(source);
+    return Fail(error);
+}
+
+int NewFile::Error() const {
+    return error_ != 0 ? error_ : viaIncomplete_ ? incomplete_.Output().Error() : direct_.Error();
+}
+
+bool NewFile::Finish() {
+    OutputFile& output = Output();
+    if (!output.CutToWritten())
+        return false;
+    if (!output.Identity().regular)
+        return output.Close();
+    if (!viaIncomplete_)
+        return output.Sync() && output.Close();
+    if (!output.ChangeMode(mode_) || !output.Sync() || !output.Close())
+        return false;
+    // The user chose to replace an existing file; a new name must still be free.
+    if (!incomplete_.RenameTo(name_, existing_.has_value()))
+        return Fail(incomplete_.Error()) == Opening::Opened;
+    if (!folder_.Sync())
+        return Fail(folder_.Error()) == Opening::Opened;
+    return true;
+}
+
+std::string NewFile::RemoveIncomplete() {
+    Output().Close();
+    if (stream_)
+        return chosen_;
+    if (viaIncomplete_)
+        return incomplete_.Remove() ? std::string() : incomplete_.FullPath();
+    if (!direct_.Identity().regular)
+        return chosen_;
+    const auto atName = FileIdentity::At(folder_.Descriptor(), name_, false);
+    if (atName && atName->SameFileAs(direct_.Identity()) &&
+        FileIo::Current().RemoveAt(folder_.Descriptor(), name_.c_str()) == 0)
+        return {};
+    return chosen_;
+}
+
+bool NewFile::Writable() {
+    if (direct_.OpenExisting(folder_.Descriptor(), name_, true) != OutputFile::Opening::Opened)
+        return false;
+    direct_.Close();
+    return true;
+}
+
+NewFile::Opening NewFile::Fail(int error) {
+    error_ = error;
+    return Opening::Failed;
+}
+
+NewFile::Opening NewFile::OpenDirectly(const FileIdentity& source) {
+    if (direct_.OpenExisting(folder_.Descriptor(), name_, false) != OutputFile::Opening::Opened)
+        return Fail(direct_.Error());
+    // The name may have changed hands since it was looked at.
+    if (direct_.Identity().SameFileAs(source)) {
+        direct_.Close();
+        return Opening::SameFile;
+    }
+    if (!existing_ || !direct_.Identity().SameFileAs(*existing_))
+        return Fail(kChangedMeanwhile);
+    return direct_.Empty() ? Opening::Opened : Fail(direct_.Error());
+}
