@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -179,15 +180,26 @@ private slots:
         // A hold ends early when the window loses activation or the button is no longer seen
         // down, as it should; on a crowded test machine that can come from outside, as can a
         // timer held back for seconds (Wine's timer messages wait behind every other message).
-        // Such a hold is tried again, and the last one's state is shown.
+        // Such a hold is tried again, and the last one's state is shown. A plain timer on the
+        // hold's schedule runs beside it: where that one does not keep time either, the system's
+        // timers are what stalled (as under a Wine whose wall clock stands still), not the hold.
+        QTimer probe;
+        int probeTicks = 0;
+        connect(&probe, &QTimer::timeout, [&] {
+            if (++probeTicks == 1)
+                probe.setInterval(SpinButton::kRepeatInterval);
+        });
         QString ended;
         for (int attempt = 0; attempt < 3; ++attempt) {
             w.log.clear();
+            probeTicks = 0;
             QElapsedTimer clock;
             clock.start();
+            probe.start(SpinButton::kFirstDelay);
             QTest::mousePress(up, Qt::LeftButton, {}, kInside);
             const bool settled = QTest::qWaitFor(
                 [&] { return w.Changes("Key1") >= 3 || !up->RepeatTimer()->isActive() || !up->IsShownDown(); }, 20000);
+            probe.stop();
             if (w.Changes("Key1") >= 3) {
                 // A timer may fire a little early (coarse timers by up to 5 %), never much earlier.
                 QVERIFY2(clock.elapsed() >= 380 + 2 * 95, qPrintable(QString::number(clock.elapsed())));
@@ -195,16 +207,19 @@ private slots:
                 return;
             }
             ended = QString("%7 after %1 steps in %2 ms, timer active %3, shown down %4, window active %5, "
-                            "buttons 0x%6")
+                            "buttons 0x%6, a plain timer on the same schedule fired %8 times")
                         .arg(w.Changes("Key1"))
                         .arg(clock.elapsed())
                         .arg(up->RepeatTimer()->isActive())
                         .arg(up->IsShownDown())
                         .arg(w.isActiveWindow())
                         .arg(int(QGuiApplication::mouseButtons()), 0, 16)
-                        .arg(settled ? "ended" : "stalled");
+                        .arg(settled ? "ended" : "stalled")
+                        .arg(probeTicks);
             qWarning("hold %d: %s", attempt + 1, qPrintable(ended));
             QTest::mouseRelease(up, Qt::LeftButton, {}, kInside);
+            if (!settled && probeTicks < 3)
+                QSKIP(qPrintable("this system's timers did not keep time: " + ended));
             if (!w.isActiveWindow())
                 QVERIFY(w.Start());
         }
