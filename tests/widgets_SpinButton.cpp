@@ -182,7 +182,7 @@ private slots:
         // timer held back for seconds (Wine's timer messages wait behind every other message).
         // Such a hold is tried again, and the last one's state is shown. A plain timer on the
         // hold's schedule runs beside it: where that one does not keep time either, the system's
-        // timers are what stalled (as under a Wine whose wall clock stands still), not the hold.
+        // timers are what stalled, not the hold, and the test is skipped with what was seen.
         QTimer probe;
         int probeTicks = 0;
         connect(&probe, &QTimer::timeout, [&] {
