@@ -113,10 +113,15 @@ cli_check "$installed_w\\tumblet-cli.exe"
 
 echo "== the uninstaller ($width)"
 check "the uninstaller runs silently" wine "$installed_w\\uninstall.exe" /S
-# The uninstaller runs on from a copy of itself in the temporary folder.
-for _ in $(seq 1 300); do
-    [ -e "$installed" ] || break
-    sleep 0.1
+# The uninstaller runs on from a copy of itself in the temporary folder, after uninstall.exe has
+# ended. It removes the files and folder first, then the shortcut, and the Uninstall key last:
+# the checks wait until all three are gone (or 60 s have passed), never for its first step alone.
+uninstalled() {
+    [ ! -e "$installed" ] && [ ! -e "$shortcut" ] && ! wine reg query "$key" >/dev/null 2>&1
+}
+deadline=$(($(date +%s) + 60))
+until uninstalled || [ "$(date +%s)" -ge "$deadline" ]; do
+    sleep 0.2
 done
 check "no installation folder" test ! -e "$installed"
 check "no Start-menu shortcut" test ! -e "$shortcut"
