@@ -5,8 +5,11 @@
 # output stream and nothing else happens. Only that start is tried again, up to three times in
 # all. What the program itself does, its failures included, is never repeated: once it has run,
 # what it wrote to each stream is passed on, the output first.
-output=$(mktemp "${TMPDIR:-/tmp}/wine-run-XXXXXX") || exit 125
-errors=$(mktemp "${TMPDIR:-/tmp}/wine-run-XXXXXX") || exit 125
+# The files lie in WINE_RUN_FOLDER when it is set, where tests/run_test_program.sh shows them if
+# the program hangs and has to be stopped before they are passed on.
+folder=${WINE_RUN_FOLDER:-${TMPDIR:-/tmp}}
+output=$(mktemp "$folder/wine-run-XXXXXX") || exit 125
+errors=$(mktemp "$folder/wine-run-XXXXXX") || exit 125
 trap 'rm -f "$output" "$errors"' EXIT
 attempt=1
 while :; do

@@ -12,13 +12,15 @@ add_executable(engine_tests
     engine_changing_world_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
-gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+tumblet_test_program(engine_tests gtest)
+gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
 
 if(WIN32)
     # The runs under every form of name that Windows takes.
     add_executable(engine_windows_names_tests engine_windows_names_test.cpp windows_names.h)
     target_link_libraries(engine_windows_names_tests PRIVATE tumblet_engine GTest::gtest_main)
-    gtest_discover_tests(engine_windows_names_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    tumblet_test_program(engine_windows_names_tests gtest)
+    gtest_discover_tests(engine_windows_names_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
 endif()
 
 if(NOT TARGET tumblet-cli)
@@ -32,7 +34,8 @@ if(WIN32)
     target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
     target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
     add_dependencies(cli_tests tumblet-cli)
-    gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    tumblet_test_program(cli_tests gtest)
+    gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
     return()
 endif()
 
@@ -46,11 +49,13 @@ target_link_libraries(tumblet-cli-stop-at-write-back PRIVATE tumblet_cli)
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
     TUMBLET_CLI_STOP_AT_WRITE_BACK_PATH="$<TARGET_FILE:tumblet-cli-stop-at-write-back>")
 add_dependencies(cli_tests tumblet-cli tumblet-cli-stop-at-write-back)
-gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+tumblet_test_program(cli_tests gtest)
+gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
 
 # Many tumblet-cli processes on one folder at once, as other users, and killed midway.
 add_executable(cli_concurrent_tests cli_concurrent_runs_test.cpp)
 target_link_libraries(cli_concurrent_tests PRIVATE tumblet_engine GTest::gtest_main)
 target_compile_definitions(cli_concurrent_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
 add_dependencies(cli_concurrent_tests tumblet-cli)
-gtest_discover_tests(cli_concurrent_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+tumblet_test_program(cli_concurrent_tests gtest)
+gtest_discover_tests(cli_concurrent_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})

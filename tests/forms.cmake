@@ -4,9 +4,12 @@ target_link_libraries(forms_mainwindow PRIVATE tumblet_forms)
 
 add_executable(app_startup app_startup.cpp)
 target_link_libraries(app_startup PRIVATE tumblet_startup Qt6::Test)
+# It ends with "ROUTE: passed" or "ROUTE: FAILED".
+tumblet_test_program(app_startup "line=^[a-z-]+: passed$")
 foreach(route close-box exit-menu close-button alt-c c-on-a-button)
     add_test(NAME app_startup_${route} COMMAND app_startup ${route})
-    set_tests_properties(app_startup_${route} PROPERTIES ENVIRONMENT "${TUMBLET_QT_TEST_ENVIRONMENT}" TIMEOUT 60)
+    set_tests_properties(app_startup_${route} PROPERTIES ENVIRONMENT "${TUMBLET_QT_TEST_ENVIRONMENT}"
+                         TIMEOUT ${TUMBLET_TEST_TIMEOUT})
 endforeach()
 
 tumblet_qt_test(forms_mainwindow_desktop forms_mainwindow_desktop.cpp forms_fixture.h ModalAnswers.h)

@@ -1,0 +1,161 @@
+#!/bin/bash
+# Runs one test program of the suite and tells CTest the truth about it:
+#   run_test_program.sh [OPTION...] -- COMMAND [ARG...]
+#
+# The program passes only if it ends with status 0 and its report reached its end: Qt Test's
+# "Totals:" line, GoogleTest's "[==========] N tests from M test suites ran." with N above 0, or a
+# line of the caller's own. A program that has not ended after the hang limit is looked into
+# before it is stopped: the backtraces of all its threads (gdb, or winedbg under Wine) and its
+# report so far go into the log, so that a hang can be told from a slow machine afterwards.
+#
+# Options:
+#   --summary qt|gtest|line=ERE   what the end of the report looks like (required)
+#   --hang SECONDS                how long the program may run before it counts as hung (240)
+#   --report-to-file              Qt Test writes its report to a file (under Wine, where what a
+#                                 program prints does not reach the console): -o FILE,txt is added
+#   --wineprefix DIR              the program runs under Wine in that prefix: backtraces by winedbg
+#   --retry-hang                  a program that hung is run once more; one that failed never is
+#
+# GoogleTest's listing of its tests (--gtest_list_tests, CTest's discovery) is passed straight on.
+set -u
+
+summary="" hang=240 report_to_file=0 wineprefix="" retry_hang=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --summary) summary=$2; shift 2 ;;
+    --hang) hang=$2; shift 2 ;;
+    --report-to-file) report_to_file=1; shift ;;
+    --wineprefix) wineprefix=$2; shift 2 ;;
+    --retry-hang) retry_hang=1; shift ;;
+    --) shift; break ;;
+    *) echo "run_test_program.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+if [ -z "$summary" ] || [ $# -eq 0 ]; then
+    echo "usage: run_test_program.sh --summary qt|gtest|line=ERE [OPTION...] -- COMMAND [ARG...]" >&2
+    exit 2
+fi
+for arg in "$@"; do
+    [ "$arg" = --gtest_list_tests ] && exec "$@"
+done
+
+case "$summary" in
+qt) summary_pattern='^Totals: [0-9]+ passed, [0-9]+ failed' ;;
+gtest) summary_pattern='^\[==========\] [1-9][0-9]* tests? from [0-9]+ test (suite|case)s? ran\.' ;;
+line=*) summary_pattern=${summary#line=} ;;
+*) echo "run_test_program.sh: unknown summary kind $summary" >&2; exit 2 ;;
+esac
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tumblet-test-XXXXXX") || exit 2
+qt_report=""
+[ "$report_to_file" -eq 1 ] && qt_report=$work/report.txt
+program_group=""
+cleanup() {
+    [ -n "$program_group" ] && kill -KILL -- "-$program_group" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# Under Wine, the Windows program is the first .exe of the command.
+program_name=""
+for arg in "$@"; do
+    case "$arg" in *.exe) program_name=$(basename "$arg"); break ;; esac
+done
+
+# The processes of the program's group, one "PID COMMAND" line each.
+group_processes() {
+    ps -e -o pid=,pgid=,args= | awk -v group="$1" '$2 == group { $2 = ""; print }'
+}
+
+# Backtraces of every thread of every process in the group, by gdb.
+native_backtraces() {
+    if ! command -v gdb >/dev/null 2>&1; then
+        echo "(gdb is not installed: no backtraces)"
+        return
+    fi
+    group_processes "$1" | while read -r pid args; do
+        echo "--- process $pid: $args"
+        timeout 60 gdb -batch -nx -p "$pid" -ex "info threads" -ex "thread apply all bt" </dev/null 2>&1 |
+            grep -v '^\[New LWP\|^\[Thread debugging\|^Using host libthread_db'
+    done
+}
+
+# Under Wine: the Windows processes of the prefix, their windows, and the backtraces of every
+# thread of each of them (the test program, Wine's desktop and its services), by winedbg. Wine
+# shows no message queues or timers of a process.
+wine_backtraces() {
+    if ! command -v winedbg >/dev/null 2>&1; then
+        echo "(winedbg is not installed: no backtraces)"
+        return
+    fi
+    echo "--- Windows processes, windows and backtraces ($program_name hung):"
+    WINEPREFIX=$wineprefix WINEDEBUG=-all timeout 120 winedbg --command "$(printf 'info process\ninfo wnd\nbt all')" \
+        </dev/null 2>&1
+}
+
+show_report() {
+    [ -s "$work/output" ] && cat "$work/output"
+    [ -n "$qt_report" ] && [ -f "$qt_report" ] && cat "$qt_report"
+}
+
+# run_once: runs the program in a process group of its own; sets status, and hung to 1 if it had
+# to be stopped.
+run_once() {
+    rm -f "$work/output" "$work/wine-run-"*
+    [ -n "$qt_report" ] && rm -f "$qt_report"
+    local command=("$@")
+    [ -n "$qt_report" ] && command+=(-o "$qt_report,txt")
+    # A command started in the background by a shell has SIGINT and SIGQUIT ignored, and the
+    # programs it starts would inherit that: they get back what CTest would have given them.
+    WINE_RUN_FOLDER=$work setsid env --default-signal=INT,QUIT "${command[@]}" >"$work/output" 2>&1 </dev/null &
+    local program=$!
+    program_group=$program
+    sleep "$hang" >/dev/null 2>&1 </dev/null &
+    local sleeper=$!
+    local ended
+    wait -n -p ended "$program" "$sleeper"
+    status=$?
+    hung=0
+    if [ "$ended" = "$program" ]; then
+        kill "$sleeper" 2>/dev/null
+        wait "$sleeper" 2>/dev/null
+        program_group=""
+        return
+    fi
+    hung=1
+    echo "$* had not ended after $hang s. What it was doing:"
+    native_backtraces "$program"
+    [ -n "$wineprefix" ] && wine_backtraces
+    kill -KILL -- "-$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+    program_group=""
+    echo "--- its report so far:"
+    show_report
+    # What cmake/wine-run.sh had gathered of the program's own output.
+    cat "$work"/wine-run-* 2>/dev/null
+}
+
+for attempt in 1 2; do
+    run_once "$@"
+    if [ "$hung" -eq 0 ]; then
+        show_report
+        break
+    fi
+    if [ "$retry_hang" -eq 0 ] || [ "$attempt" -eq 2 ]; then
+        echo "FAILED: the program hung ($attempt time(s)); see the backtraces above"
+        exit 1
+    fi
+    echo "Running it once more."
+done
+
+if [ "$status" -ne 0 ]; then
+    echo "FAILED: the program ended with status $status"
+    exit "$status"
+fi
+report_text=$(show_report)
+if ! grep -Eq "$summary_pattern" <<<"$report_text"; then
+    echo "FAILED: the program ended with status 0 but its report has no end (no line matching '$summary_pattern')"
+    exit 1
+fi
+exit 0
