@@ -153,7 +153,7 @@ if [ "$status" -ne 0 ]; then
     echo "FAILED: the program ended with status $status"
     exit "$status"
 fi
-report_text=$(show_report)
+report_text=$(show_report | tr -d '\r')
 if ! grep -Eq "$summary_pattern" <<<"$report_text"; then
     echo "FAILED: the program ended with status 0 but its report has no end (no line matching '$summary_pattern')"
     exit 1
