@@ -50,7 +50,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tumblet-test-XXXXXX") || exit 2
 qt_report=""
 [ "$report_to_file" -eq 1 ] && qt_report=$work/report.txt
 program_group=""
+# A child of this shell runs with its traps for a moment after it is made, before it becomes the
+# command it runs: the clean-up belongs to this shell alone.
+launcher=$BASHPID
 cleanup() {
+    [ "$BASHPID" = "$launcher" ] || return
     [ -n "$program_group" ] && kill -KILL -- "-$program_group" 2>/dev/null
     rm -rf "$work"
 }
@@ -118,7 +122,8 @@ run_once() {
     status=$?
     hung=0
     if [ "$ended" = "$program" ]; then
-        kill "$sleeper" 2>/dev/null
+        # SIGKILL: a sleeper that is not yet sleep would take a SIGTERM to this shell's trap.
+        kill -KILL "$sleeper" 2>/dev/null
         wait "$sleeper" 2>/dev/null
         program_group=""
         return

@@ -69,6 +69,13 @@ expect_status pass "GoogleTest with one test run"
 launch "line=^[a-z-]+: passed$" -- no-summary
 expect_status fail "a line of the caller's own, missing"
 
+# A program that ends at once, many times and many at a time, always passes with its report: the
+# launcher's own clean-up never runs in a child that it stops early.
+failed_runs=$(seq 200 | xargs -P 8 -I{} bash -c 'bash "$0" --summary gtest "$@" >/dev/null 2>&1 || echo {}' \
+    "$launcher" "${launcher_options[@]}" -- "${command[@]}" gtest-one-ran | wc -l)
+echo "$failed_runs of 200 quick runs failed" >"$work/out"
+[ "$failed_runs" -eq 0 ] || fail "quick runs"
+
 # GoogleTest's listing of the tests is passed straight on, status and all.
 launch gtest -- --gtest_list_tests
 [ "$status" -eq 2 ] || fail "the listing: status $status, expected the program's own 2"
