@@ -85,17 +85,37 @@ native_backtraces() {
     done
 }
 
-# Under Wine: the Windows processes of the prefix, their windows, and the backtraces of every
-# thread of each of them (the test program, Wine's desktop and its services), by winedbg. Wine
-# shows no message queues or timers of a process.
+# Under Wine: the Windows processes and threads of the prefix and their windows, then the
+# backtraces of every thread of the test program's own processes, by winedbg. Only those are
+# attached to: other tests may be running in the same prefix. Wine shows no message queues or
+# pending timers of a process.
 wine_backtraces() {
     if ! command -v winedbg >/dev/null 2>&1; then
         echo "(winedbg is not installed: no backtraces)"
         return
     fi
-    echo "--- Windows processes, windows and backtraces ($program_name hung):"
-    WINEPREFIX=$wineprefix WINEDEBUG=-all timeout 120 winedbg --command "$(printf 'info process\ninfo wnd\nbt all')" \
-        </dev/null 2>&1
+    # winedbg writes to files, never to a pipe: a Wine process that it starts (the desktop, the
+    # server) would inherit the pipe and hold it open after winedbg has ended.
+    local commands
+    echo "--- Windows processes and threads of the prefix, and their windows:"
+    WINEPREFIX=$wineprefix WINEDEBUG=-all timeout 60 winedbg --command "$(printf 'info thread\ninfo wnd')" \
+        </dev/null >"$work/listing" 2>&1
+    cat "$work/listing"
+    # "info thread" gives a line per process ("0000010c Z:\...\forms_progress.exe"), then a line
+    # per thread, indented ("	00000110    0"): pairs of process and thread of the program.
+    awk -v name="$program_name" '
+        /^[0-9a-f]+ / { process = (index($0, "\\" name) || index($0, " " name)) ? $1 : ""; next }
+        process != "" && /^\t[0-9a-f]+/ { print process, $1 }' "$work/listing" >"$work/threads"
+    for process in $(cut -d' ' -f1 "$work/threads" | sort -u); do
+        echo "--- backtraces of $program_name, Windows process 0x$process:"
+        commands="attach 0x$process"
+        for thread in $(awk -v p="$process" '$1 == p { print $2 }' "$work/threads"); do
+            commands="$commands"$'\n'"bt 0x$thread"
+        done
+        WINEPREFIX=$wineprefix WINEDEBUG=-all timeout 120 winedbg --command "$commands"$'\n'detach \
+            </dev/null >"$work/backtraces" 2>&1
+        cat "$work/backtraces"
+    done
 }
 
 show_report() {
@@ -115,23 +135,30 @@ run_once() {
     WINE_RUN_FOLDER=$work setsid env --default-signal=INT,QUIT "${command[@]}" >"$work/output" 2>&1 </dev/null &
     local program=$!
     program_group=$program
-    sleep "$hang" >/dev/null 2>&1 </dev/null &
-    local sleeper=$!
-    local ended
-    wait -n -p ended "$program" "$sleeper"
-    status=$?
+    # The shell takes each child's status as the child ends, so kill -0 fails from then on, and
+    # wait gives the status it kept. (wait -n with a sleeper beside the program can miss a
+    # sleeper that ended before the wait began, and then waits for ever.)
+    local deadline=$((SECONDS + hang))
     hung=0
-    if [ "$ended" = "$program" ]; then
-        # SIGKILL: a sleeper that is not yet sleep would take a SIGTERM to this shell's trap.
-        kill -KILL "$sleeper" 2>/dev/null
-        wait "$sleeper" 2>/dev/null
+    while kill -0 "$program" 2>/dev/null; do
+        [ "$SECONDS" -ge "$deadline" ] && break
+        sleep 0.1
+    done
+    if ! kill -0 "$program" 2>/dev/null; then
+        wait "$program"
+        status=$?
         program_group=""
         return
     fi
     hung=1
     echo "$* had not ended after $hang s. What it was doing:"
-    native_backtraces "$program"
-    [ -n "$wineprefix" ] && wine_backtraces
+    # Under Wine, winedbg looks into the Windows program; gdb, which would hold the same processes
+    # with ptrace, stays out.
+    if [ -n "$wineprefix" ]; then
+        wine_backtraces
+    else
+        native_backtraces "$program"
+    fi
     kill -KILL -- "-$program" 2>/dev/null
     wait "$program" 2>/dev/null
     program_group=""

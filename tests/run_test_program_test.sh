@@ -83,16 +83,18 @@ grep -q "^FAILED" "$work/out" && fail "the listing was judged"
 
 # A hang: the backtraces name the function that waits, the report so far is shown, and nothing of
 # the program is left running.
-launch qt --hang 3 -- hang
+# The marks file, named after this test's own folder, tells this run's programs from those of any
+# other run of the suite on the machine.
+launch qt --hang 3 -- hang "$work/hang-once"
 expect_status fail "a hang"
 expect_text "had not ended after 3 s" "a hang"
 expect_text "WaitForAWakeUpThatNeverComes" "a hang's backtraces"
 expect_text "its report so far:" "a hang"
 expect_text "PASS   : before the end" "a hang's report so far"
 sleep 1
-if pgrep -f "run_test_program_fixture.* hang" >/dev/null; then
+if pgrep -f "run_test_program_fixture.* hang $work/hang-once" >/dev/null; then
     fail "the hung program was left running"
-    pkill -KILL -f "run_test_program_fixture.* hang"
+    pkill -KILL -f "run_test_program_fixture.* hang $work/hang-once"
 fi
 
 # Asked to, a program that hung runs once more, and the first attempt stays in the log.
