@@ -428,7 +428,8 @@ std::optional<std::string> TForm1::AskNewFileName() {
     return ToFileSystem(SaveDialog1.FileName);
 }
 
-DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) {
+DialogButton TForm1::ShowErrorDialog(RunFailure, const std::string& message, DialogButtons buttons,
+                                     const std::string&) {
     if (runProgress_ != nullptr)
         runProgress_->Finish();
     MessageButtons set = 0;

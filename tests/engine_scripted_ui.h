@@ -16,6 +16,7 @@ public:
         std::string message;
         DialogButtons buttons;
         std::string systemReason;
+        std::optional<RunFailure> failure;
     };
 
     std::deque<std::optional<std::string>> newFileNames; // an empty list answers Cancel
@@ -43,9 +44,9 @@ public:
         newFileNames.pop_front();
         return name;
     }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+    DialogButton ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                  const std::string& systemReason) override {
-        dialogs.push_back({message, buttons, systemReason});
+        dialogs.push_back({message, buttons, systemReason, failure});
         if (answers.empty())
             return DialogButton::Cancel;
         const DialogButton answer = answers.front();
@@ -66,5 +67,5 @@ public:
     void RunStopped(const std::string& leftBehind) override { stops.push_back(leftBehind); }
 
     // The one error dialog that the run showed; an empty message when it showed none or several.
-    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, ""}; }
+    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, "", std::nullopt}; }
 };
