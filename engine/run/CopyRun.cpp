@@ -3,7 +3,6 @@
 #include "FilePass.h"
 #include "NewFile.h"
 #include "ProgressMeter.h"
-#include "TransformFile.h"
 
 #include <memory>
 
@@ -11,22 +10,23 @@ namespace {
 
 // Asks for the new file's name until one can be opened that is not the source. Nothing when the
 // run ends here; every message has then been shown.
-std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const FileIdentity& source, RunInterface& ui) {
+std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const FileIdentity& source, RunInterface& ui,
+                                     std::string& targetFileName) {
     for (;;) {
         const std::optional<std::string> name = ui.AskNewFileName();
         if (!name)
             return nullptr;
         auto target = std::make_unique<NewFile>();
-        TargetFileName = *name;
+        targetFileName = *name;
         // Opening the source for writing would empty it before it is read. Another name for the
         // same file (a link, "./name") is recognised before anything is written.
         NewFile::Opening opening = NewFile::Opening::SameFile;
-        if (TargetFileName != sourceFileName)
-            opening = target->Open(TargetFileName, source, ui.NewFileMustBeNew(), ui.WritesStandardOutput());
+        if (targetFileName != sourceFileName)
+            opening = target->Open(targetFileName, source, ui.NewFileMustBeNew(), ui.WritesStandardOutput());
         if (opening == NewFile::Opening::Opened)
             return target;
         if (opening == NewFile::Opening::Failed) {
-            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK),
+            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + targetFileName, ButtonSet(DialogButton::OK),
                            target->Error());
             return nullptr;
         }
@@ -38,10 +38,10 @@ std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const Fi
 
 } // namespace
 
-void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher,
-                   RunInterface& ui) {
+void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher, RunInterface& ui,
+                   std::string& targetFileName) {
     InputFile& source = selected.Input();
-    const std::unique_ptr<NewFile> opened = OpenNewFile(sourceFileName, source.Identity(), ui);
+    const std::unique_ptr<NewFile> opened = OpenNewFile(sourceFileName, source.Identity(), ui, targetFileName);
     if (!opened)
         return;
     NewFile& target = *opened;
@@ -73,7 +73,7 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
             ui.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + sourceFileName, ButtonSet(DialogButton::OK),
                            source.Error());
         else
-            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + TargetFileName, ButtonSet(DialogButton::OK),
+            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + targetFileName, ButtonSet(DialogButton::OK),
                            error);
         return;
     }

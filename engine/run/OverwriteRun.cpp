@@ -7,7 +7,6 @@
 #include "ProgressMeter.h"
 #include "ScratchFile.h"
 #include "SystemError.h"
-#include "TransformFile.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ public:
     OverwriteRun(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher, RunInterface& ui)
         : sourceFileName_(sourceFileName), selected_(selected), cipher_(cipher), ui_(ui) {}
 
-    bool WriteScratchFile();
+    bool WriteScratchFile(const char* scratchName);
     bool ReopenScratchFile();
     bool ReopenSelectedFile();
     bool WriteBack();
@@ -45,8 +44,8 @@ private:
 
 // The scratch file holds the whole result on the disk, under a name that survives a power loss,
 // and is closed; the selected file is as it was. Here a stop still leaves it untouched.
-bool OverwriteRun::WriteScratchFile() {
-    if (!current_.Open(".") || !scratch_.Create(current_.Descriptor(), CurrentFolder(), TemporaryFileName)) {
+bool OverwriteRun::WriteScratchFile(const char* scratchName) {
+    if (!current_.Open(".") || !scratch_.Create(current_.Descriptor(), CurrentFolder(), scratchName)) {
         selected_.Close();
         ui_.ShowFailure(RunFailure::TemporaryFile, RunText::kTemporaryError, ButtonSet(DialogButton::OK),
                         current_.Error() != 0 ? current_.Error() : scratch_.Error());
@@ -168,12 +167,10 @@ bool OverwriteRun::CloseWriteBackFiles() {
 // reaches the file that was read, unchanged. From then on the scratch file is kept until the
 // selected file has been rewritten, flushed and found to hold the result, so that one of the two
 // always holds the complete result. The selected file stays open, and locked, from first to last.
-void OverwriteFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher,
-                   RunInterface& ui) {
-    // The name that the open dialog returned last is the selected file, which the run holds open.
-    TargetFileName = ui.OpenDialogFileName();
+void OverwriteFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher, RunInterface& ui,
+                   const char* scratchName) {
     OverwriteRun run(sourceFileName, selected, cipher, ui);
-    if (!run.WriteScratchFile() || !run.ReopenScratchFile() || !run.ReopenSelectedFile())
+    if (!run.WriteScratchFile(scratchName) || !run.ReopenScratchFile() || !run.ReopenSelectedFile())
         return;
     const bool rewritten = run.WriteBack();
     if (!run.SelectedFileHoldsResult(rewritten))

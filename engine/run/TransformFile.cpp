@@ -21,8 +21,11 @@ void TransformFile(const std::string& sourceFileName, const KeyTriple& key, Tran
         ui.ShowFailure(RunFailure::InUse, RunText::kInUse + sourceFileName, ButtonSet(DialogButton::OK), 0);
         return;
     }
-    if (mode == TransformMode::CopyToNewFile)
-        CopyToNewFile(sourceFileName, selected, cipher, ui);
-    else
-        OverwriteFile(sourceFileName, selected, cipher, ui);
+    if (mode == TransformMode::CopyToNewFile) {
+        CopyToNewFile(sourceFileName, selected, cipher, ui, TargetFileName);
+        return;
+    }
+    // The name that the open dialog returned last is the selected file, which the run holds open.
+    TargetFileName = ui.OpenDialogFileName();
+    OverwriteFile(sourceFileName, selected, cipher, ui, TemporaryFileName);
 }
