@@ -79,6 +79,7 @@ public:
     }
     void ExpectAbortedWithTheResultInTheScratchFile() {
         EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+        EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ui.doneNotices, 0);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
     }
@@ -313,6 +314,7 @@ TEST_F(ChangingWorld, FileHeldByAnotherRunIsRefusedBeforeAnythingIsWritten) {
                          (mode == TransformMode::OverwriteFile ? "overwrite" : "copy"));
             if (refused) {
                 EXPECT_EQ(fresh.OnlyDialog().message, kInUse + selected);
+                EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::InUse);
                 EXPECT_EQ(fresh.OnlyDialog().buttons, ButtonSet(DialogButton::OK));
                 EXPECT_EQ(fresh.saveDialogs, 0);
                 EXPECT_FALSE(Exists(folder / "copy.bin"));
@@ -380,6 +382,7 @@ TEST_F(ChangingWorld, CopyStoppedOrFailingMidwayLeavesTheReplacedFileWhole) {
     }
     EXPECT_EQ(ui.stops, std::vector<std::string>{""});
     EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + target);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
 }
 
 // While the copy is written, the chosen name holds nothing yet; a name taken meanwhile is not replaced.
@@ -398,6 +401,7 @@ TEST_F(ChangingWorld, CopyNameTakenWhileTheNewFileIsWrittenIsLeftAlone) {
     TransformFile(selected, kKey, TransformMode::CopyToNewFile, ui);
     EXPECT_TRUE(checked);
     EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + target);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ReadBytes(target), newVersion);
     EXPECT_FALSE(Exists(target + kIncompleteSuffix));
 }

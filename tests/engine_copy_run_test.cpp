@@ -94,6 +94,7 @@ TEST_F(CopyRun, CancelledSaveDialogEndsSilentlyAndClosesTheSource) {
 TEST_F(CopyRun, SameNameAsTextIsRefusedWithRetryAndCancel) {
     Run(source);
     EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::DifferentName);
     EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(TargetFileName, source);
@@ -129,6 +130,7 @@ TEST_F(CopyRun, NamesOutsideAsciiReachTheDiskUnchanged) {
     const std::string scratch =
         (folder.Path() / std::filesystem::u8path(subfolder) / std::filesystem::u8path(TemporaryFileName)).u8string();
     EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
 }
 
@@ -150,6 +152,7 @@ TEST_P(CopyRunSameFile, IsRefusedLikeTheSameName) {
         GTEST_SKIP() << kNoSymbolicLinks;
     Run(name);
     EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::DifferentName);
     EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
@@ -251,6 +254,7 @@ TEST_F(CopyRun, FolderThatRefusesNewNamesGetsTheExistingFileWrittenDirectly) {
             EXPECT_TRUE(after->SameFileAs(*before)) << "written in place, not replaced";
         } else {
             EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + target);
+            EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
             EXPECT_FALSE(Exists(target));
         }
     }
@@ -306,6 +310,7 @@ TEST_F(CopyRun, NameTakenAfterTheLookIsRefusedWhenTheFileMustBeNew) {
         fresh.newFileNames = {name};
         TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
         EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + name);
+        EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
         EXPECT_FALSE(fresh.OnlyDialog().systemReason.empty());
     }
     EXPECT_EQ(ReadBytes(target), Bytes({1, 2, 3}));
@@ -320,6 +325,7 @@ TEST_P(CopyRunUnwritableTarget, ShowsCannotWriteAndChangesNothing) {
     const std::string name = folder / GetParam();
     Run(name);
     EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + name);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
@@ -336,6 +342,7 @@ TEST_F(CopyRun, FullDiskShowsCannotWriteAndKeepsTheDevice) {
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     Run(full);
     EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + full);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_TRUE(Exists(full));
     EXPECT_EQ(ui.doneNotices, 0);
@@ -413,6 +420,7 @@ TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
     ui.openDialogFileName = name;
     TransformFile(name, kKey, std::get<1>(GetParam()), ui);
     EXPECT_EQ(ui.OnlyDialog().message, kCannotOpen + name);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotOpen);
     EXPECT_EQ(ui.OnlyDialog().buttons, kCancelOnly);
     EXPECT_EQ(ui.OnlyDialog().systemReason, std::get<0>(GetParam()).reason);
     EXPECT_EQ(ui.saveDialogs, 0);

@@ -82,6 +82,7 @@ TEST_F(DurableRun, CopyRunThatCannotFlushOrRenameReportsAWriteFailureAndLeavesTh
             io.Fail(call, call == Call::Sync ? newFile + kIncompleteSuffix : newFile);
             TransformFile(selected, kKey, TransformMode::CopyToNewFile, fresh);
             EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + newFile);
+            EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
             EXPECT_EQ(fresh.OnlyDialog().systemReason, "Input/output error");
             EXPECT_EQ(Exists(newFile), replacing);
             if (replacing) {
@@ -252,6 +253,7 @@ TEST_F(DurableRun, SourceThatShrinksGivesAnOutputCutToWhatWasWritten) {
         if (mode == TransformMode::OverwriteFile) {
             EXPECT_EQ(ReadBytes(selected), first);
             EXPECT_EQ(ui.dialogs.back().message, kAbortedKeptIn + scratch);
+            EXPECT_EQ(ui.dialogs.back().failure, RunFailure::Aborted);
             EXPECT_EQ(ui.dialogs.back().systemReason, "Changed by another program during the run");
         }
 #ifndef _WIN32
@@ -320,6 +322,7 @@ TEST_F(DurableRun, CopyBackIsInPlaceAndAFailureKeepsTheScratchFile) {
         io.failure = failure;
         TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
         EXPECT_EQ(fresh.OnlyDialog().message, kAbortedKeptIn + scratch);
+        EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
         // Never emptied: new bytes at the start, the old ones after them.
         const Bytes now = ReadBytes(selected);

@@ -95,6 +95,7 @@ TEST_F(OverwriteRun, NinetyNineTakenNamesGiveTheTemporaryFileErrorAndChangeNothi
         WriteBytes(scratch + " (" + std::to_string(number) + ")", {static_cast<std::uint8_t>(number)});
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::TemporaryFile);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(selected), data);
     EXPECT_EQ(ReadBytes(scratch), Bytes({1}));
@@ -228,6 +229,7 @@ TEST_F(OverwriteRun, CurrentFolderThatIsGoneGivesTheTemporaryFileErrorAndChanges
     std::filesystem::remove(folder / "gone");
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::TemporaryFile);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No such file or directory");
     EXPECT_EQ(ReadBytes(selected), data);
@@ -381,6 +383,7 @@ TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatH
         io.Fail(Call::CopyRange, selected, EXDEV);
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));

@@ -150,6 +150,7 @@ TEST_P(RunPastMaxPath, AMissingFileIsNamedAsGiven) {
     TransformFile(missing, kKey, TransformMode::CopyToNewFile, ui);
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].message, kCannotOpen + missing);
+    EXPECT_EQ(ui.dialogs[0].failure, RunFailure::CannotOpen);
     EXPECT_EQ(ui.saveDialogs, 0);
 }
 
