@@ -499,4 +499,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<MainWindowDesktopTest>(argc, argv);
 }
 
-#include "forms_mainwindow_desktop.moc"
+#include "forms_mainwindow_desktop_test.moc"
