@@ -27,24 +27,12 @@ using Call = FaultyFileIo::Call;
 
 const KeyTriple kKey{250, 500, 750};
 
-class DurableRun : public ::testing::Test {
+class DurableRun : public SelectedFileRun {
 protected:
-    void SetUp() override {
-        selected = folder / "photos.zip";
-        newFile = folder / "photos.locked";
-        scratch = folder / TemporaryFileName;
-        WriteBytes(selected, data);
-        ui.openDialogFileName = selected;
-        ui.newFileNames = {newFile};
-    }
-    void Run(TransformMode mode) { TransformFile(selected, kKey, mode, ui); }
+    DurableRun() : SelectedFileRun("photos.zip", "photos.locked", kKey) {}
+    void SetUp() override { Select(data); }
 
-    TempFolder folder;
-    ScriptedUi ui;
     const Bytes data = RandomBytes(20 * 1024 * 1024 + 3);
-    std::string selected;
-    std::string newFile;
-    std::string scratch;
 };
 
 // The new file is complete and on the disk before it takes its name, and the name is on the disk

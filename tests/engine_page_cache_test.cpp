@@ -33,26 +33,13 @@ const KeyTriple kKey{301, 602, 903};
 // Long enough for pages to be given back while the pass is still writing.
 constexpr std::size_t kLarge = 6 * OutputFile::kWriteBackStep + 5;
 
-class PageCache : public ::testing::Test {
+class PageCache : public SelectedFileRun {
 protected:
-    void SetUp() override {
-        selected = folder / "archive.tar";
-        newFile = folder / "archive.locked";
-        incomplete = newFile + kIncompleteSuffix;
-        scratch = folder / TemporaryFileName;
-        WriteBytes(selected, data);
-        ui.openDialogFileName = selected;
-        ui.newFileNames = {newFile};
-    }
-    void Run(TransformMode mode) { TransformFile(selected, kKey, mode, ui); }
+    PageCache() : SelectedFileRun("archive.tar", "archive.locked", kKey) {}
+    void SetUp() override { Select(data); }
 
-    TempFolder folder;
-    ScriptedUi ui;
     const Bytes data = RandomBytes(kLarge, 11);
-    std::string selected;
-    std::string newFile;
-    std::string incomplete;
-    std::string scratch;
+    const std::string incomplete = newFile + kIncompleteSuffix;
 };
 
 #ifndef _WIN32
