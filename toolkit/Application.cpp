@@ -43,6 +43,7 @@ void Application::Initialize() {
 
 void Application::SetTitle(const QString& title) {
     title_ = title;
+    Accessibility::SetApplicationTitle(this, title_);
     // The main window carries the taskbar entry; where the desktop has an icon name, it is the title.
     if (mainForm_ != nullptr)
         mainForm_->setWindowIconText(title_);

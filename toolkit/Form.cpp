@@ -74,6 +74,7 @@ void Form::SetPosition(FormPosition position) {
 
 void Form::SetBorderStyle(BorderStyle style) {
     borderStyle_ = style;
+    Accessibility::SetDialogFrame(this, style != BorderStyle::Single);
     ApplyBorderStyle();
 }
 
