@@ -109,7 +109,8 @@ public:
     TimingUi(std::string target, WatchedFileIo& io) : target_(std::move(target)), io_(io) {}
 
     std::optional<std::string> AskNewFileName() override { return target_; }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons, const std::string& reason) override {
+    DialogButton ShowErrorDialog(RunFailure, const std::string& message, DialogButtons,
+                                 const std::string& reason) override {
         std::fprintf(stderr, "run failed: %s (%s)\n", message.c_str(), reason.c_str());
         failed = true;
         return DialogButton::Cancel;

@@ -9,8 +9,6 @@
 
 namespace {
 const char* const kPrefix = "tumblet-cli: ";
-// The run's message when its scratch file cannot be made or written.
-const char* const kTemporaryFileError = "Error Writing to Temporary File";
 } // namespace
 
 ConsoleInterface::ConsoleInterface(Settings settings, std::ostream& errors)
@@ -32,11 +30,11 @@ bool ConsoleInterface::NewFileMustBeNew() const {
     return !settings_.force;
 }
 
-DialogButton ConsoleInterface::ShowErrorDialog(const std::string& message, DialogButtons buttons,
+DialogButton ConsoleInterface::ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                                const std::string& systemReason) {
     failed_ = true;
     // The scratch file goes to the current directory, which the window's text leaves unsaid.
-    const std::string folder = message == kTemporaryFileError ? CurrentFolder() : std::string();
+    const std::string folder = failure == RunFailure::TemporaryFile ? CurrentFolder() : std::string();
     Print(folder.empty() ? message : message + " in " + folder, systemReason);
     return Contains(buttons, DialogButton::Cancel) ? DialogButton::Cancel : DialogButton::OK;
 }

@@ -34,7 +34,7 @@ public:
     ConsoleInterface(Settings settings, std::ostream& errors);
 
     std::optional<std::string> AskNewFileName() override;
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+    DialogButton ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                  const std::string& systemReason) override;
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;

@@ -3,7 +3,6 @@
 #include "FileIo.h"
 #include "PathNames.h"
 #include "SystemError.h"
-#include "TransformFile.h"
 
 #include <cerrno>
 #ifndef _WIN32
@@ -58,7 +57,7 @@ NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& so
     if (existing_ && !Writable())
         return Fail(direct_.Error());
     mode_ = existing_ ? existing_->permissions : LessUmask(source.permissions & 0666);
-    if (incomplete_.Create(folder_.Descriptor(), folderPath_, name_ + IncompleteFileSuffix)) {
+    if (incomplete_.Create(folder_.Descriptor(), folderPath_, name_ + kIncompleteSuffix)) {
         viaIncomplete_ = true;
         return Opening::Opened;
     }

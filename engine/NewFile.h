@@ -9,11 +9,14 @@
 #include <string>
 
 // Where a copy run writes: normally a file of its own beside the chosen name (the name plus
-// IncompleteFileSuffix), renamed to it once complete, so that the chosen name holds either what
+// kIncompleteSuffix), renamed to it once complete, so that the chosen name holds either what
 // it held before or the whole result. A FIFO or device at the chosen name, a file whose folder
 // refuses new names, and standard output are written directly.
 class NewFile {
 public:
+    // The suffix of the file of its own, added to the chosen name (then a number, if that is taken).
+    static constexpr char kIncompleteSuffix[] = ".incomplete";
+
     enum class Opening { Opened, Failed, SameFile };
 
     // SameFile when the chosen name reaches the source. mustBeNew: a name that is taken is a failure.

@@ -1,10 +1,10 @@
 #include "ProgressWindow.h"
 
+#include "FileSystemNames.h"
 #include "Guard.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -96,7 +96,7 @@ void TProgressWindow::Finish() {
 void TProgressWindow::Show(const RunProgress& progress) {
     QString pass;
     if (progress.mode == TransformMode::CopyToNewFile) {
-        const QString target = QFileInfo(QFile::decodeName(QByteArray::fromStdString(TargetFileName))).fileName();
+        const QString target = QFileInfo(FromFileSystem(TargetFileName)).fileName();
         pass = PassLabel->fontMetrics().elidedText(QStringLiteral("Writing the new file: ") + target, Qt::ElideMiddle,
                                                    PassLabel->width());
     } else if (progress.pass == RunPass::Transform) {

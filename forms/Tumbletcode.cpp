@@ -1,5 +1,6 @@
 #include "Tumbletcode.h"
 
+#include "FileSystemNames.h"
 #include "KeystreamCipher.h"
 
 #include "Accessibility.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -54,24 +54,6 @@ RadioButton* NewRadioButton(QWidget* parent, const QString& caption, QRect bound
     auto* button = new RadioButton(caption, parent);
     button->setGeometry(bounds);
     return button;
-}
-
-// Paths travel through the engine as the bytes the file system uses.
-// The engine takes names as the system has them: bytes on POSIX, UTF-8 on Windows, whatever the
-// code page there.
-std::string ToFileSystem(const QString& path) {
-#ifdef _WIN32
-    return path.toUtf8().toStdString();
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-QString FromFileSystem(const std::string& path) {
-#ifdef _WIN32
-    return QString::fromStdString(path);
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path));
-#endif
 }
 
 } // namespace
@@ -428,7 +410,8 @@ std::optional<std::string> TForm1::AskNewFileName() {
     return ToFileSystem(SaveDialog1.FileName);
 }
 
-DialogButton TForm1::ShowErrorDialog(const std::string& message, DialogButtons buttons, const std::string&) {
+DialogButton TForm1::ShowErrorDialog(RunFailure, const std::string& message, DialogButtons buttons,
+                                     const std::string&) {
     if (runProgress_ != nullptr)
         runProgress_->Finish();
     MessageButtons set = 0;

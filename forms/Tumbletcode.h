@@ -82,7 +82,7 @@ public:
 
     // What a run asks of the window.
     std::optional<std::string> AskNewFileName() override;
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+    DialogButton ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                  const std::string& systemReason) override;
     void ShowDoneNotice() override;
     std::string OpenDialogFileName() const override;

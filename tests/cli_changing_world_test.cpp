@@ -5,6 +5,7 @@
 #include "cli_fixture.h"
 
 #include "KeystreamCipher.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(TumbletCli, SecondOverwriteOfTheSameFileIsRefusedAndChangesNothing) {
          {std::vector<std::string>{"-w", file}, std::vector<std::string>{"-o", "copy.bin", file}}) {
         const Outcome o = RunCli(second, kKeyLine);
         EXPECT_EQ(o.exitCode, 1) << o.err;
-        EXPECT_EQ(o.err, "tumblet-cli: File Is in Use by Another Run of Tumblet: " + file + "\n");
+        EXPECT_EQ(o.err, "tumblet-cli: " + kInUse + file + "\n");
     }
     EXPECT_FALSE(Exists(folder / "copy.bin"));
     EXPECT_FALSE(Exists(folder / (std::string(kScratchName) + " (2)")));

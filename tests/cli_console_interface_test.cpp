@@ -46,7 +46,7 @@ class ConsoleMessage : public Console, public ::testing::WithParamInterface<Mess
 
 TEST_P(ConsoleMessage, KeepsTheTextAndPrefixesEachLine) {
     ConsoleInterface console = Make();
-    console.ShowErrorDialog(GetParam().message, ButtonSet(DialogButton::OK), GetParam().reason);
+    console.ShowErrorDialog(RunFailure::Aborted, GetParam().message, ButtonSet(DialogButton::OK), GetParam().reason);
     EXPECT_EQ(errors.str(), GetParam().printed);
     EXPECT_EQ(console.Result(), ConsoleInterface::Outcome::Failed);
 }
@@ -68,9 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Console, NeverAnswersRetry) {
     ConsoleInterface console = Make();
-    EXPECT_EQ(console.ShowErrorDialog("m", DialogButton::Retry | DialogButton::Cancel, ""), DialogButton::Cancel);
-    EXPECT_EQ(console.ShowErrorDialog("m", ButtonSet(DialogButton::Cancel), ""), DialogButton::Cancel);
-    EXPECT_EQ(console.ShowErrorDialog("m", ButtonSet(DialogButton::OK), ""), DialogButton::OK);
+    EXPECT_EQ(console.ShowErrorDialog(RunFailure::DifferentName, "m", DialogButton::Retry | DialogButton::Cancel, ""),
+              DialogButton::Cancel);
+    EXPECT_EQ(console.ShowErrorDialog(RunFailure::CannotOpen, "m", ButtonSet(DialogButton::Cancel), ""),
+              DialogButton::Cancel);
+    EXPECT_EQ(console.ShowErrorDialog(RunFailure::CannotWrite, "m", ButtonSet(DialogButton::OK), ""), DialogButton::OK);
 }
 
 // The scratch file's folder is the current directory, which the window's text does not name; the
@@ -82,8 +84,21 @@ TEST_F(Console, TemporaryFileErrorNamesTheCurrentFolder) {
     EXPECT_EQ(current.substr(current.size() - folder.Path().filename().u8string().size()),
               folder.Path().filename().u8string());
     ConsoleInterface console = Make();
-    console.ShowErrorDialog("Error Writing to Temporary File", ButtonSet(DialogButton::OK), "Permission denied");
+    console.ShowErrorDialog(RunFailure::TemporaryFile, "Error Writing to Temporary File", ButtonSet(DialogButton::OK),
+                            "Permission denied");
     EXPECT_EQ(errors.str(), "tumblet-cli: Error Writing to Temporary File in " + current + " (Permission denied)\n");
+}
+
+// The folder follows from what failed, whatever the message says.
+TEST_F(Console, OnlyTheTemporaryFileFailureNamesTheCurrentFolder) {
+    const RunFailure others[] = {RunFailure::CannotOpen,  RunFailure::InUse,         RunFailure::CannotRead,
+                                 RunFailure::CannotWrite, RunFailure::DifferentName, RunFailure::Aborted};
+    for (const RunFailure failure : others) {
+        std::ostringstream printed;
+        ConsoleInterface console(ConsoleInterface::Settings{}, printed);
+        console.ShowErrorDialog(failure, "Error Writing to Temporary File", ButtonSet(DialogButton::OK), "");
+        EXPECT_EQ(printed.str(), "tumblet-cli: Error Writing to Temporary File\n") << static_cast<int>(failure);
+    }
 }
 
 TEST_F(Console, DoneGoesToTheErrorStreamUnlessQuiet) {

@@ -2,6 +2,7 @@
 // the key comes from a key file, a descriptor or the terminal, so that standard input can carry
 // the data.
 #include "cli_fixture.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -136,11 +137,11 @@ TEST_F(TumbletCliStreams, StandardOutputThatFailsOrIsTheSourceIsAFailedRun) {
     const std::string text(err.begin(), err.end());
     // The reader may go before the first write or after the last one; a write after it is EPIPE.
     EXPECT_TRUE(text == "tumblet-cli: Done\n" ||
-                text == "tumblet-cli: Cannot Write to File: standard output (Broken pipe)\n")
+                text == "tumblet-cli: " + kCannotWrite + "standard output (Broken pipe)\n")
         << text;
     EXPECT_EQ(Shell("$TUMBLET -q --key-file key -o - plain.txt >> plain.txt 2> err"), 1);
     const Bytes same = ReadBytes(folder / "err");
-    EXPECT_EQ(std::string(same.begin(), same.end()), "tumblet-cli: Specify a Different Name for New File\n");
+    EXPECT_EQ(std::string(same.begin(), same.end()), "tumblet-cli: " + kDifferentName + "\n");
     EXPECT_EQ(ReadBytes(file), data);
 }
 

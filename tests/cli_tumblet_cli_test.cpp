@@ -2,6 +2,7 @@
 // read from a file: options, usage errors, the key line, the runs and their messages.
 #include "CommandLine.h"
 #include "cli_fixture.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST_F(TumbletCli, OverwriteRunPutsTheScratchFileInTheFilesFolder) {
                                           ("docs/Delete me when done with Tumblet (" + std::to_string(number) + ")"));
     const Outcome o = RunCli({"--overwrite", inDocs}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Error Writing to Temporary File in " + (folder / "docs") + " (File exists)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kTemporaryError + " in " + (folder / "docs") + " (File exists)\n");
     EXPECT_EQ(ReadBytes(inDocs), data);
 }
 
@@ -250,7 +251,7 @@ TEST_F(TumbletCli, OutputThatIsTheSourceIsAnError) {
     ASSERT_EQ(::symlink(file.c_str(), (folder / "link").c_str()), 0);
     const Outcome o = RunCli({"--force", "--output", folder / "link", file}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Specify a Different Name for New File\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kDifferentName + "\n");
     EXPECT_EQ(ReadBytes(file), data);
 }
 
@@ -258,7 +259,7 @@ TEST_F(TumbletCli, OutputThatIsTheSourceIsAnError) {
 TEST_F(TumbletCli, MissingFileIsAFailedRunWithTheFullNameAndTheReason) {
     const Outcome o = RunCli({"--output", "out", "missing.txt"}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Cannot Open File: " + (folder / "missing.txt") + " (No such file or directory)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kCannotOpen + (folder / "missing.txt") + " (No such file or directory)\n");
     EXPECT_FALSE(Exists(folder / "out"));
 }
 
@@ -266,7 +267,7 @@ TEST_F(TumbletCli, FolderAsFileIsAFailedRunWithTheReason) {
     std::filesystem::create_directory(folder.Path() / "docs");
     const Outcome o = RunCli({"--output", "out", "docs"}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Cannot Open File: " + (folder / "docs") + " (Is a directory)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kCannotOpen + (folder / "docs") + " (Is a directory)\n");
 }
 
 TEST_F(TumbletCli, FullDiskIsAFailedRun) {
@@ -274,7 +275,7 @@ TEST_F(TumbletCli, FullDiskIsAFailedRun) {
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     const Outcome o = RunCli({"--force", "--output", full, file}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: Cannot Write to File: " + full + " (No space left on device)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kCannotWrite + full + " (No space left on device)\n");
 }
 
 // The write-back cannot open a file that its owner may read but not write: the run says where the
@@ -290,8 +291,9 @@ TEST_F(TumbletCli, MessageOfTwoLinesHasThePrefixOnEachAndTheReasonOnTheFirst) {
             .Wait();
     EXPECT_EQ(o.exitCode, 1) << o.err;
     const std::string kept = folder / kScratchName;
-    EXPECT_EQ(o.err, "tumblet-cli: File Error - Process Aborted (Permission denied)\n"
-                     "tumblet-cli: The complete result is kept in: " +
+    EXPECT_EQ(o.err, "tumblet-cli: " + kAborted +
+                         " (Permission denied)\n"
+                         "tumblet-cli: The complete result is kept in: " +
                          kept + "\n");
     EXPECT_EQ(ReadBytes(file), data);
     EXPECT_EQ(ReadBytes(kept), Locked(data, kKey));

@@ -8,6 +8,7 @@
 #include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 #include "windows_names.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
 TEST_P(CliNamesShown, MessageNamesTheFullName) {
     const Outcome o = RunCli(folder, {"-o", base + "\\out.bin", Filled(GetParam().given)}, kKeyLine);
     EXPECT_EQ(o.exitCode, 1u);
-    EXPECT_EQ(o.err, "tumblet-cli: Cannot Open File: " + Filled(GetParam().expected) + " (" +
+    EXPECT_EQ(o.err, "tumblet-cli: " + kCannotOpen + Filled(GetParam().expected) + " (" +
                          WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n");
     EXPECT_FALSE(Exists(base + "\\out.bin"));
 }

@@ -8,6 +8,7 @@
 #include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST_F(TumbletCliOnWindows, NamesOutsideAsciiArriveUnchanged) {
     const Outcome missing = RunCli(folder, {"-o", folder / "x", name + ".gone"}, "100 200 300\n");
     EXPECT_EQ(missing.exitCode, 1u);
     EXPECT_EQ(missing.err,
-              "tumblet-cli: Cannot Open File: " + name + ".gone (" + WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n");
+              "tumblet-cli: " + kCannotOpen + name + ".gone (" + WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n");
 }
 
 // The exit codes of the other systems: 1 for a failed run, 2 for a usage error or a bad key.

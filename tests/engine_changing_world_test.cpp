@@ -13,6 +13,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,6 @@ using Call = FaultyFileIo::Call;
 namespace fs = std::filesystem;
 
 const KeyTriple kKey{321, 654, 987};
-const std::string kAborted = "File Error - Process Aborted\nThe complete result is kept in: ";
-const std::string kInUse = "File Is in Use by Another Run of Tumblet: ";
 
 void Rename(const std::string& from, const std::string& to) {
     fs::rename(fs::u8path(from), fs::u8path(to));
@@ -79,7 +78,8 @@ public:
         ASSERT_TRUE(changed) << "the moment for the change never came";
     }
     void ExpectAbortedWithTheResultInTheScratchFile() {
-        EXPECT_EQ(ui.OnlyDialog().message, kAborted + scratch);
+        EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+        EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ui.doneNotices, 0);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
     }
@@ -314,6 +314,7 @@ TEST_F(ChangingWorld, FileHeldByAnotherRunIsRefusedBeforeAnythingIsWritten) {
                          (mode == TransformMode::OverwriteFile ? "overwrite" : "copy"));
             if (refused) {
                 EXPECT_EQ(fresh.OnlyDialog().message, kInUse + selected);
+                EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::InUse);
                 EXPECT_EQ(fresh.OnlyDialog().buttons, ButtonSet(DialogButton::OK));
                 EXPECT_EQ(fresh.saveDialogs, 0);
                 EXPECT_FALSE(Exists(folder / "copy.bin"));
@@ -366,21 +367,22 @@ TEST_F(ChangingWorld, CopyStoppedOrFailingMidwayLeavesTheReplacedFileWhole) {
         FaultyFileIo io;
         int writes = 0;
         io.before = [&](const FaultyFileIo::Entry& e) {
-            if (stop && e.call == Call::Write && e.path == target + IncompleteFileSuffix && ++writes == 3)
+            if (stop && e.call == Call::Write && e.path == target + kIncompleteSuffix && ++writes == 3)
                 ui.stopRequested = true;
         };
         if (!stop)
-            io.Fail(Call::Write, target + IncompleteFileSuffix, ENOSPC);
+            io.Fail(Call::Write, target + kIncompleteSuffix, ENOSPC);
         ui.newFileNames = {target};
         TransformFile(selected, kKey, TransformMode::CopyToNewFile, ui);
         EXPECT_EQ(ReadBytes(target), othersData) << (stop ? "stopped" : "disk full");
-        EXPECT_FALSE(Exists(target + IncompleteFileSuffix));
+        EXPECT_FALSE(Exists(target + kIncompleteSuffix));
         EXPECT_EQ(ReadBytes(selected), data);
         EXPECT_EQ(ui.doneNotices, 0);
         ui.stopRequested = false;
     }
     EXPECT_EQ(ui.stops, std::vector<std::string>{""});
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + target);
+    EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + target);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
 }
 
 // While the copy is written, the chosen name holds nothing yet; a name taken meanwhile is not replaced.
@@ -389,7 +391,7 @@ TEST_F(ChangingWorld, CopyNameTakenWhileTheNewFileIsWrittenIsLeftAlone) {
     FaultyFileIo io;
     bool checked = false;
     io.before = [&](const FaultyFileIo::Entry& e) {
-        if (!checked && e.call == Call::Write && e.path == target + IncompleteFileSuffix) {
+        if (!checked && e.call == Call::Write && e.path == target + kIncompleteSuffix) {
             checked = true;
             EXPECT_FALSE(Exists(target));
             WriteBytes(target, newVersion);
@@ -398,9 +400,10 @@ TEST_F(ChangingWorld, CopyNameTakenWhileTheNewFileIsWrittenIsLeftAlone) {
     ui.newFileNames = {target};
     TransformFile(selected, kKey, TransformMode::CopyToNewFile, ui);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + target);
+    EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + target);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ReadBytes(target), newVersion);
-    EXPECT_FALSE(Exists(target + IncompleteFileSuffix));
+    EXPECT_FALSE(Exists(target + kIncompleteSuffix));
 }
 
 // The keys that change nothing: every number a multiple of 256.

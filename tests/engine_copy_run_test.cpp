@@ -8,6 +8,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ const KeyTriple kKey{100, 200, 300};
 const DialogButtons kOk = ButtonSet(DialogButton::OK);
 const DialogButtons kCancelOnly = ButtonSet(DialogButton::Cancel);
 const DialogButtons kRetryCancel = DialogButton::Retry | DialogButton::Cancel;
-const std::string kDifferentName = "Specify a Different Name for New File";
 
 class CopyRun : public ::testing::Test {
 protected:
@@ -94,6 +94,7 @@ TEST_F(CopyRun, CancelledSaveDialogEndsSilentlyAndClosesTheSource) {
 TEST_F(CopyRun, SameNameAsTextIsRefusedWithRetryAndCancel) {
     Run(source);
     EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::DifferentName);
     EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(TargetFileName, source);
@@ -128,7 +129,8 @@ TEST_F(CopyRun, NamesOutsideAsciiReachTheDiskUnchanged) {
     TransformFile(file, kKey, TransformMode::OverwriteFile, ui);
     const std::string scratch =
         (folder.Path() / std::filesystem::u8path(subfolder) / std::filesystem::u8path(TemporaryFileName)).u8string();
-    EXPECT_EQ(ui.OnlyDialog().message, "File Error - Process Aborted\nThe complete result is kept in: " + scratch);
+    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
 }
 
@@ -150,6 +152,7 @@ TEST_P(CopyRunSameFile, IsRefusedLikeTheSameName) {
         GTEST_SKIP() << kNoSymbolicLinks;
     Run(name);
     EXPECT_EQ(ui.OnlyDialog().message, kDifferentName);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::DifferentName);
     EXPECT_EQ(ui.OnlyDialog().buttons, kRetryCancel);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
@@ -239,7 +242,7 @@ TEST_F(CopyRun, FolderThatRefusesNewNamesGetsTheExistingFileWrittenDirectly) {
             WriteBytes(target, RandomBytes(10, 9));
         const auto before = FileIdentity::OfName(target);
         FaultyFileIo io;
-        io.Fail(Call::OpenForWriting, target + IncompleteFileSuffix, EACCES);
+        io.Fail(Call::OpenForWriting, target + kIncompleteSuffix, EACCES);
         ScriptedUi fresh;
         fresh.newFileNames = {target};
         TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
@@ -250,7 +253,8 @@ TEST_F(CopyRun, FolderThatRefusesNewNamesGetsTheExistingFileWrittenDirectly) {
             ASSERT_TRUE(before && after);
             EXPECT_TRUE(after->SameFileAs(*before)) << "written in place, not replaced";
         } else {
-            EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + target);
+            EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + target);
+            EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
             EXPECT_FALSE(Exists(target));
         }
     }
@@ -305,7 +309,8 @@ TEST_F(CopyRun, NameTakenAfterTheLookIsRefusedWhenTheFileMustBeNew) {
         fresh.newFileMustBeNew = true;
         fresh.newFileNames = {name};
         TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
-        EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + name);
+        EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + name);
+        EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
         EXPECT_FALSE(fresh.OnlyDialog().systemReason.empty());
     }
     EXPECT_EQ(ReadBytes(target), Bytes({1, 2, 3}));
@@ -319,7 +324,8 @@ TEST_P(CopyRunUnwritableTarget, ShowsCannotWriteAndChangesNothing) {
     std::filesystem::create_directory(folder.Path() / "folder");
     const std::string name = folder / GetParam();
     Run(name);
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + name);
+    EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + name);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
@@ -335,7 +341,8 @@ TEST_F(CopyRun, FullDiskShowsCannotWriteAndKeepsTheDevice) {
     const std::string full = folder / "full";
     ASSERT_EQ(::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
     Run(full);
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Write to File: " + full);
+    EXPECT_EQ(ui.OnlyDialog().message, kCannotWrite + full);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotWrite);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_TRUE(Exists(full));
     EXPECT_EQ(ui.doneNotices, 0);
@@ -347,7 +354,7 @@ struct StreamFault {
     const char* name;
     Call call;
     bool onSource;
-    const char* message; // followed by the file's name
+    std::string message; // followed by the file's name
 };
 
 void PrintTo(const StreamFault& c, std::ostream* os) {
@@ -358,38 +365,38 @@ class CopyRunStreamFault : public CopyRun, public ::testing::WithParamInterface<
 
 TEST_P(CopyRunStreamFault, ShowsTheMessageAndRemovesTheIncompleteFile) {
     FaultyFileIo io;
-    io.Fail(GetParam().call, GetParam().onSource ? source : target + IncompleteFileSuffix);
+    io.Fail(GetParam().call, GetParam().onSource ? source : target + kIncompleteSuffix);
     Run(target);
     const std::string& named = GetParam().onSource ? source : target;
     EXPECT_EQ(ui.OnlyDialog().message, GetParam().message + named);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "Input/output error");
     EXPECT_FALSE(Exists(target));
-    EXPECT_FALSE(Exists(target + IncompleteFileSuffix));
+    EXPECT_FALSE(Exists(target + kIncompleteSuffix));
     EXPECT_EQ(ReadBytes(source), data);
     EXPECT_EQ(ui.doneNotices, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CopyRunStreamFault,
-                         ::testing::Values(StreamFault{"Read", Call::Read, true, "Cannot Read File: "},
-                                           StreamFault{"Write", Call::Write, false, "Cannot Write to File: "},
-                                           StreamFault{"Close", Call::Close, false, "Cannot Write to File: "}));
+                         ::testing::Values(StreamFault{"Read", Call::Read, true, kCannotRead},
+                                           StreamFault{"Write", Call::Write, false, kCannotWrite},
+                                           StreamFault{"Close", Call::Close, false, kCannotWrite}));
 
 TEST_F(CopyRun, ClosesTheSourceBeforeTheNewFile) {
     FaultyFileIo io;
     Run(target);
     const int sourceClosed = io.IndexOf(Call::Close, source);
     ASSERT_GE(sourceClosed, 0);
-    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + IncompleteFileSuffix));
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + kIncompleteSuffix));
 }
 
 TEST_F(CopyRun, ClosesBothStreamsAfterAFailedWrite) {
     FaultyFileIo io;
-    io.Fail(Call::Write, target + IncompleteFileSuffix);
+    io.Fail(Call::Write, target + kIncompleteSuffix);
     Run(target);
     const int sourceClosed = io.IndexOf(Call::Close, source);
     ASSERT_GE(sourceClosed, 0);
-    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + IncompleteFileSuffix));
+    EXPECT_LT(sourceClosed, io.IndexOf(Call::Close, target + kIncompleteSuffix));
 }
 
 // Sources that cannot be opened as a file with an end, in both modes.
@@ -412,7 +419,8 @@ TEST_P(RunUnopenableSource, ShowsCannotOpenWithCancelOnly) {
     ui.newFileNames = {folder / "out"};
     ui.openDialogFileName = name;
     TransformFile(name, kKey, std::get<1>(GetParam()), ui);
-    EXPECT_EQ(ui.OnlyDialog().message, "Cannot Open File: " + name);
+    EXPECT_EQ(ui.OnlyDialog().message, kCannotOpen + name);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::CannotOpen);
     EXPECT_EQ(ui.OnlyDialog().buttons, kCancelOnly);
     EXPECT_EQ(ui.OnlyDialog().systemReason, std::get<0>(GetParam()).reason);
     EXPECT_EQ(ui.saveDialogs, 0);

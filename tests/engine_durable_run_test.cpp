@@ -8,6 +8,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,13 @@ namespace {
 using Call = FaultyFileIo::Call;
 
 const KeyTriple kKey{250, 500, 750};
-const std::string kAborted = "File Error - Process Aborted";
 
-class DurableRun : public ::testing::Test {
+class DurableRun : public SelectedFileRun {
 protected:
-    void SetUp() override {
-        selected = folder / "photos.zip";
-        newFile = folder / "photos.locked";
-        scratch = folder / TemporaryFileName;
-        WriteBytes(selected, data);
-        ui.openDialogFileName = selected;
-        ui.newFileNames = {newFile};
-    }
-    void Run(TransformMode mode) { TransformFile(selected, kKey, mode, ui); }
+    DurableRun() : SelectedFileRun("photos.zip", "photos.locked", kKey) {}
+    void SetUp() override { Select(data); }
 
-    TempFolder folder;
-    ScriptedUi ui;
     const Bytes data = RandomBytes(20 * 1024 * 1024 + 3);
-    std::string selected;
-    std::string newFile;
-    std::string scratch;
 };
 
 // The new file is complete and on the disk before it takes its name, and the name is on the disk
@@ -57,7 +45,7 @@ TEST_F(DurableRun, CopyRunFlushesTheNewFileThenRenamesItThenFlushesTheFolderBefo
         FaultyFileIo io;
         Run(TransformMode::CopyToNewFile);
         ASSERT_EQ(ui.doneNotices, replacing ? 2 : 1);
-        const std::string incomplete = newFile + IncompleteFileSuffix;
+        const std::string incomplete = newFile + kIncompleteSuffix;
         const int fileSynced = io.IndexOf(Call::Sync, incomplete);
         const int closed = io.IndexOf(Call::Close, incomplete);
         const int renamed = io.IndexOf(Call::Rename, newFile);
@@ -79,15 +67,16 @@ TEST_F(DurableRun, CopyRunThatCannotFlushOrRenameReportsAWriteFailureAndLeavesTh
             ScriptedUi fresh;
             fresh.newFileNames = {newFile};
             FaultyFileIo io;
-            io.Fail(call, call == Call::Sync ? newFile + IncompleteFileSuffix : newFile);
+            io.Fail(call, call == Call::Sync ? newFile + kIncompleteSuffix : newFile);
             TransformFile(selected, kKey, TransformMode::CopyToNewFile, fresh);
-            EXPECT_EQ(fresh.OnlyDialog().message, "Cannot Write to File: " + newFile);
+            EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + newFile);
+            EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::CannotWrite);
             EXPECT_EQ(fresh.OnlyDialog().systemReason, "Input/output error");
             EXPECT_EQ(Exists(newFile), replacing);
             if (replacing) {
                 EXPECT_EQ(ReadBytes(newFile), before);
             }
-            EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
+            EXPECT_FALSE(Exists(newFile + kIncompleteSuffix));
             EXPECT_EQ(fresh.doneNotices, 0);
             std::filesystem::remove(std::filesystem::u8path(newFile));
         }
@@ -136,7 +125,7 @@ TEST_F(DurableRun, OutputsAreReservedAndWrittenBackEarlyInEveryPass) {
     for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
         FaultyFileIo io;
         Run(mode);
-        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch;
+        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + kIncompleteSuffix : scratch;
         EXPECT_GE(io.IndexOf(Call::Allocate, written), 0);
         int steps = 0, backSteps = 0;
         for (std::size_t i = 0; i < io.log.size(); ++i) {
@@ -163,7 +152,7 @@ TEST_F(DurableRun, OutputsAreReservedAndWrittenBackEarlyInEveryPass) {
 TEST_F(DurableRun, FirstPassReadsAheadOnAThreadOfItsOwnByAFewBlocksAtMost) {
     for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
         FaultyFileIo io;
-        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch;
+        const std::string written = mode == TransformMode::CopyToNewFile ? newFile + kIncompleteSuffix : scratch;
         int reads = 0, writes = 0, mostAhead = 0;
         bool firstPass = true; // until the written file's flush
         const std::thread::id runs = std::this_thread::get_id();
@@ -193,11 +182,10 @@ TEST_F(DurableRun, NoRoomToReserveIsAWriteFailureBeforeAnyByteIsWritten) {
         fresh.openDialogFileName = selected;
         fresh.newFileNames = {newFile};
         FaultyFileIo io;
-        io.Fail(Call::Allocate, mode == TransformMode::CopyToNewFile ? newFile + IncompleteFileSuffix : scratch,
-                ENOSPC);
+        io.Fail(Call::Allocate, mode == TransformMode::CopyToNewFile ? newFile + kIncompleteSuffix : scratch, ENOSPC);
         TransformFile(selected, kKey, mode, fresh);
-        EXPECT_EQ(fresh.OnlyDialog().message, mode == TransformMode::CopyToNewFile ? "Cannot Write to File: " + newFile
-                                                                                   : "Error Writing to Temporary File");
+        EXPECT_EQ(fresh.OnlyDialog().message,
+                  mode == TransformMode::CopyToNewFile ? kCannotWrite + newFile : kTemporaryError);
         EXPECT_EQ(fresh.OnlyDialog().systemReason, "No space left on device");
         EXPECT_EQ(io.Count(Call::Write), 0);
         EXPECT_FALSE(Exists(newFile));
@@ -252,7 +240,8 @@ TEST_F(DurableRun, SourceThatShrinksGivesAnOutputCutToWhatWasWritten) {
         EXPECT_EQ(ReadBytes(output), Locked(first, kKey));
         if (mode == TransformMode::OverwriteFile) {
             EXPECT_EQ(ReadBytes(selected), first);
-            EXPECT_EQ(ui.dialogs.back().message, kAborted + "\nThe complete result is kept in: " + scratch);
+            EXPECT_EQ(ui.dialogs.back().message, kAbortedKeptIn + scratch);
+            EXPECT_EQ(ui.dialogs.back().failure, RunFailure::Aborted);
             EXPECT_EQ(ui.dialogs.back().systemReason, "Changed by another program during the run");
         }
 #ifndef _WIN32
@@ -320,7 +309,8 @@ TEST_F(DurableRun, CopyBackIsInPlaceAndAFailureKeepsTheScratchFile) {
         PartlyInSystem io;
         io.failure = failure;
         TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
-        EXPECT_EQ(fresh.OnlyDialog().message, kAborted + "\nThe complete result is kept in: " + scratch);
+        EXPECT_EQ(fresh.OnlyDialog().message, kAbortedKeptIn + scratch);
+        EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
         // Never emptied: new bytes at the start, the old ones after them.
         const Bytes now = ReadBytes(selected);
@@ -374,7 +364,7 @@ TEST_F(DurableRun, CopyToStandardOutputFlushesAFileButNotAPipe) {
     ::close(file);
     EXPECT_EQ(ui.doneNotices, 1);
     EXPECT_EQ(ReadBytes(newFile), Locked(data, kKey));
-    EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
+    EXPECT_FALSE(Exists(newFile + kIncompleteSuffix));
 
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);

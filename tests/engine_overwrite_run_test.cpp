@@ -7,6 +7,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,6 @@ using Call = FaultyFileIo::Call;
 
 const KeyTriple kKey{999, 10, 523};
 const DialogButtons kOk = ButtonSet(DialogButton::OK);
-const std::string kTemporaryError = "Error Writing to Temporary File";
-const std::string kAborted = "File Error - Process Aborted";
 
 class OverwriteRun : public ::testing::Test {
 protected:
@@ -96,6 +95,7 @@ TEST_F(OverwriteRun, NinetyNineTakenNamesGiveTheTemporaryFileErrorAndChangeNothi
         WriteBytes(scratch + " (" + std::to_string(number) + ")", {static_cast<std::uint8_t>(number)});
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::TemporaryFile);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(selected), data);
     EXPECT_EQ(ReadBytes(scratch), Bytes({1}));
@@ -229,6 +229,7 @@ TEST_F(OverwriteRun, CurrentFolderThatIsGoneGivesTheTemporaryFileErrorAndChanges
     std::filesystem::remove(folder / "gone");
     Run();
     EXPECT_EQ(ui.OnlyDialog().message, kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::TemporaryFile);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No such file or directory");
     EXPECT_EQ(ReadBytes(selected), data);
@@ -347,7 +348,7 @@ TEST_P(OverwriteRunFirstPassFault, ShowsTheMessageRemovesTheScratchFileAndKeepsT
     FaultyFileIo io;
     io.Fail(GetParam().call, GetParam().onSelected ? selected : scratch);
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, GetParam().namesSource ? "Cannot Read File: " + selected : kTemporaryError);
+    EXPECT_EQ(ui.OnlyDialog().message, GetParam().namesSource ? kCannotRead + selected : kTemporaryError);
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(selected), data);
     EXPECT_FALSE(Exists(scratch));
@@ -381,7 +382,8 @@ TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatH
     if (GetParam().ordinaryCopy)
         io.Fail(Call::CopyRange, selected, EXDEV);
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, kAborted + "\nThe complete result is kept in: " + scratch);
+    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));

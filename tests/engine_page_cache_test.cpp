@@ -11,6 +11,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +30,16 @@ namespace {
 using Call = FaultyFileIo::Call;
 
 const KeyTriple kKey{301, 602, 903};
-const std::string kAborted = "File Error - Process Aborted\nThe complete result is kept in: ";
 // Long enough for pages to be given back while the pass is still writing.
 constexpr std::size_t kLarge = 6 * OutputFile::kWriteBackStep + 5;
 
-class PageCache : public ::testing::Test {
+class PageCache : public SelectedFileRun {
 protected:
-    void SetUp() override {
-        selected = folder / "archive.tar";
-        newFile = folder / "archive.locked";
-        incomplete = newFile + IncompleteFileSuffix;
-        scratch = folder / TemporaryFileName;
-        WriteBytes(selected, data);
-        ui.openDialogFileName = selected;
-        ui.newFileNames = {newFile};
-    }
-    void Run(TransformMode mode) { TransformFile(selected, kKey, mode, ui); }
+    PageCache() : SelectedFileRun("archive.tar", "archive.locked", kKey) {}
+    void SetUp() override { Select(data); }
 
-    TempFolder folder;
-    ScriptedUi ui;
     const Bytes data = RandomBytes(kLarge, 11);
-    std::string selected;
-    std::string newFile;
-    std::string incomplete;
-    std::string scratch;
+    const std::string incomplete = newFile + kIncompleteSuffix;
 };
 
 #ifndef _WIN32
@@ -187,7 +174,8 @@ TEST_F(PageCache, BytesWrittenByAnotherProgramDuringTheComparisonAreNoticed) {
     };
     Run(TransformMode::OverwriteFile);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(ui.OnlyDialog().message, kAborted + scratch);
+    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ui.doneNotices, 0);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
     const Bytes now = ReadBytes(selected);

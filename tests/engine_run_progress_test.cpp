@@ -6,6 +6,7 @@
 #include "engine_test_system.h"
 
 #include "FileIo.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(RunProgressTest, StopInCopyModeLeavesAnExistingFileThatWasBeingReplacedAs
     ui.onProgress = [](const RunProgress& p) { return p.done == 0; };
     Run(TransformMode::CopyToNewFile);
     EXPECT_EQ(ReadBytes(newFile), Bytes({1, 2, 3}));
-    EXPECT_FALSE(Exists(newFile + IncompleteFileSuffix));
+    EXPECT_FALSE(Exists(newFile + kIncompleteSuffix));
     EXPECT_EQ(ReadBytes(selected), data);
 }
 

@@ -2,6 +2,11 @@
 
 #include "TransformFile.h"
 
+#include "engine_file_bytes.h"
+#include "engine_temp_folder.h"
+
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -16,6 +21,7 @@ public:
         std::string message;
         DialogButtons buttons;
         std::string systemReason;
+        std::optional<RunFailure> failure;
     };
 
     std::deque<std::optional<std::string>> newFileNames; // an empty list answers Cancel
@@ -43,9 +49,9 @@ public:
         newFileNames.pop_front();
         return name;
     }
-    DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+    DialogButton ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                  const std::string& systemReason) override {
-        dialogs.push_back({message, buttons, systemReason});
+        dialogs.push_back({message, buttons, systemReason, failure});
         if (answers.empty())
             return DialogButton::Cancel;
         const DialogButton answer = answers.front();
@@ -66,5 +72,28 @@ public:
     void RunStopped(const std::string& leftBehind) override { stops.push_back(leftBehind); }
 
     // The one error dialog that the run showed; an empty message when it showed none or several.
-    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, ""}; }
+    Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, "", std::nullopt}; }
+};
+
+// A run of a selected file in a fresh current folder: the open dialog returned the selected file,
+// and the save dialog answers the new file's name.
+class SelectedFileRun : public ::testing::Test {
+protected:
+    SelectedFileRun(const std::string& selectedName, const std::string& newName, const KeyTriple& key)
+        : selected(folder / selectedName), newFile(folder / newName), scratch(folder / TemporaryFileName), key_(key) {
+        ui.openDialogFileName = selected;
+        ui.newFileNames = {newFile};
+    }
+    // Puts data at the selected file's name.
+    void Select(const Bytes& data) { WriteBytes(selected, data); }
+    void Run(TransformMode mode) { TransformFile(selected, key_, mode, ui); }
+
+    TempFolder folder;
+    ScriptedUi ui;
+    std::string selected;
+    std::string newFile;
+    std::string scratch; // the overwrite run's scratch file, in the current folder
+
+private:
+    KeyTriple key_;
 };

@@ -9,6 +9,7 @@
 #include "engine_scripted_ui.h"
 #include "engine_temp_folder.h"
 #include "engine_test_system.h"
+#include "messages.h"
 #include "windows_names.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,8 @@ TEST_P(RunPastMaxPath, AMissingFileIsNamedAsGiven) {
     const std::string missing = source + ".gone";
     TransformFile(missing, kKey, TransformMode::CopyToNewFile, ui);
     ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].message, "Cannot Open File: " + missing);
+    EXPECT_EQ(ui.dialogs[0].message, kCannotOpen + missing);
+    EXPECT_EQ(ui.dialogs[0].failure, RunFailure::CannotOpen);
     EXPECT_EQ(ui.saveDialogs, 0);
 }
 

@@ -1,8 +1,8 @@
 # The main window and the program's start-up.
-tumblet_qt_test(forms_mainwindow forms_mainwindow.cpp forms_fixture.h ModalAnswers.h)
+tumblet_qt_test(forms_mainwindow forms_mainwindow_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_mainwindow PRIVATE tumblet_forms)
 
-add_executable(app_startup app_startup.cpp)
+add_executable(app_startup app_startup_test.cpp)
 target_link_libraries(app_startup PRIVATE tumblet_startup Qt6::Test)
 # It ends with "ROUTE: passed" or "ROUTE: FAILED".
 tumblet_test_program(app_startup "line=^[a-z-]+: passed$")
@@ -12,21 +12,21 @@ foreach(route close-box exit-menu close-button alt-c c-on-a-button)
                          TIMEOUT ${TUMBLET_TEST_TIMEOUT})
 endforeach()
 
-tumblet_qt_test(forms_mainwindow_desktop forms_mainwindow_desktop.cpp forms_fixture.h ModalAnswers.h)
+tumblet_qt_test(forms_mainwindow_desktop forms_mainwindow_desktop_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_mainwindow_desktop PRIVATE tumblet_forms)
 
 # The built-in font, with no font of the system to fall back on.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf
     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
     "<fontconfig><cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir></fontconfig>\n")
-tumblet_qt_test(forms_font forms_font.cpp)
+tumblet_qt_test(forms_font forms_font_test.cpp)
 target_link_libraries(forms_font PRIVATE tumblet_forms)
 set_property(TEST forms_font APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${CMAKE_CURRENT_BINARY_DIR}/no-system-fonts.conf")
 
-tumblet_qt_test(forms_errors forms_errors.cpp forms_fixture.h ModalAnswers.h)
+tumblet_qt_test(forms_errors forms_errors_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_errors PRIVATE tumblet_forms)
 
-tumblet_qt_test(forms_progress forms_progress.cpp forms_fixture.h ModalAnswers.h)
+tumblet_qt_test(forms_progress forms_progress_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_progress PRIVATE tumblet_forms)
 
 # tumblet on a slow disk, for the progress window in tests/desktop_check.sh (by hand, not a test).

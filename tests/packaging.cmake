@@ -37,7 +37,7 @@ add_custom_command(OUTPUT ${scalable_at_32}
     COMMAND ${TUMBLET_RSVG_CONVERT} --width=32 --height=32 --output=${scalable_at_32}
             ${PROJECT_SOURCE_DIR}/app/icons/tumblet.svg
     DEPENDS ${PROJECT_SOURCE_DIR}/app/icons/tumblet.svg)
-tumblet_qt_test(app_icons app_icons.cpp ${scalable_at_32})
+tumblet_qt_test(app_icons app_icons_test.cpp ${scalable_at_32})
 target_link_libraries(app_icons PRIVATE tumblet_forms)
 target_compile_definitions(app_icons PRIVATE TUMBLET_ICON_FOLDER="${PROJECT_BINARY_DIR}/app/icons"
                                              TUMBLET_SCALABLE_AT_32="${scalable_at_32}")

@@ -1,6 +1,6 @@
 # The toolkit layer over Qt: application object, forms, picture buttons, panels, dialogs.
 foreach(unit application form bitbutton messagedialog filedialog)
-    tumblet_qt_test(toolkit_${unit} toolkit_${unit}.cpp)
+    tumblet_qt_test(toolkit_${unit} toolkit_${unit}_test.cpp)
     target_link_libraries(toolkit_${unit} PRIVATE tumblet_toolkit)
 endforeach()
 # The tests that answer modal windows share one helper with the forms' tests.
@@ -9,7 +9,7 @@ foreach(unit application form messagedialog filedialog)
 endforeach()
 
 # Bevel lines on device pixels, at three display scales.
-add_executable(toolkit_panel toolkit_panel.cpp)
+add_executable(toolkit_panel toolkit_panel_test.cpp)
 target_link_libraries(toolkit_panel PRIVATE tumblet_toolkit Qt6::Test Qt6::Widgets)
 tumblet_test_program(toolkit_panel qt)
 foreach(scale 1 1.25 2)

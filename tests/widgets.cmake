@@ -1,9 +1,9 @@
 # tests of widgets
-tumblet_qt_test(widgets_TCSpinEdit widgets_TCSpinEdit.cpp)
+tumblet_qt_test(widgets_TCSpinEdit widgets_tc_spin_edit_test.cpp)
 target_link_libraries(widgets_TCSpinEdit PRIVATE tumblet_widgets)
 
-tumblet_qt_test(widgets_SpinEditFocus widgets_SpinEditFocus.cpp widgets_fixture.h)
+tumblet_qt_test(widgets_SpinEditFocus widgets_spin_edit_focus_test.cpp widgets_fixture.h)
 target_link_libraries(widgets_SpinEditFocus PRIVATE tumblet_widgets)
 
-tumblet_qt_test(widgets_SpinButton widgets_SpinButton.cpp widgets_fixture.h)
+tumblet_qt_test(widgets_SpinButton widgets_spin_button_test.cpp widgets_fixture.h)
 target_link_libraries(widgets_SpinButton PRIVATE tumblet_widgets)

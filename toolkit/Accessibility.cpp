@@ -1,17 +1,17 @@
 #include "Accessibility.h"
 
-#include "Application.h"
-#include "Form.h"
-
 #include <QAbstractButton>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
 
 namespace {
 
 const char* const kDecorative = "tumbletDecorative";
+const char* const kDialogFrame = "tumbletDialogFrame";
+const char* const kTitle = "tumbletTitle";
 
 // The caption as read aloud: without the mnemonic marks ("&&" stands for "&").
 QString WithoutMnemonics(const QString& caption) {
@@ -100,14 +100,15 @@ private:
 class ApplicationAccessible : public QAccessibleApplication {
 public:
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && TheApplication != nullptr && !TheApplication->Title().isEmpty())
-            return TheApplication->Title();
+        const QString title = QCoreApplication::instance()->property(kTitle).toString();
+        if (t == QAccessible::Name && !title.isEmpty())
+            return title;
         return QAccessibleApplication::text(t);
     }
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (object != nullptr && object == TheApplication && className == QLatin1String("Application"))
+    if (object != nullptr && object == QCoreApplication::instance() && className == QLatin1String("Application"))
         return new ApplicationAccessible;
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
@@ -120,9 +121,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new ContainerAccessible(widget, QAccessible::Pane);
     // A window with the main window's frame is a frame; the fixed dialog frames make dialogs.
     if (className == QLatin1String("Form"))
-        return new QAccessibleWidget(widget, static_cast<Form*>(widget)->GetBorderStyle() == BorderStyle::Single
-                                                 ? QAccessible::Window
-                                                 : QAccessible::Dialog);
+        return new QAccessibleWidget(widget, widget->property(kDialogFrame).toBool() ? QAccessible::Dialog
+                                                                                     : QAccessible::Window);
     if (className == QLatin1String("MessageWindow"))
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     return nullptr;
@@ -139,6 +139,14 @@ void SetDecorative(QWidget* picture) {
 
 bool IsDecorative(const QWidget* widget) {
     return widget->property(kDecorative).toBool();
+}
+
+void SetDialogFrame(QWidget* window, bool dialog) {
+    window->setProperty(kDialogFrame, dialog);
+}
+
+void SetApplicationTitle(QObject* application, const QString& title) {
+    application->setProperty(kTitle, title);
 }
 
 void Register() {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QObject;
+class QString;
 class QWidget;
 
 // What assistive technology reads from the toolkit's controls: radio buttons as radio buttons with
@@ -11,6 +13,11 @@ namespace Accessibility {
 // A picture that only decorates: it has no presence for assistive technology.
 void SetDecorative(QWidget* picture);
 bool IsDecorative(const QWidget* widget);
+
+// Whether a window has one of the fixed dialog frames (a dialog) rather than the main window's (a frame).
+void SetDialogFrame(QWidget* window, bool dialog);
+// The title under which the application object is read.
+void SetApplicationTitle(QObject* application, const QString& title);
 
 // Installs the interfaces of the toolkit's controls; done once, by the first control that needs them.
 void Register();

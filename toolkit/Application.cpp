@@ -2,10 +2,10 @@
 
 #include "Accessibility.h"
 
-#include "Form.h"
 #include "Guard.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -43,6 +43,7 @@ void Application::Initialize() {
 
 void Application::SetTitle(const QString& title) {
     title_ = title;
+    Accessibility::SetApplicationTitle(this, title_);
     // The main window carries the taskbar entry; where the desktop has an icon name, it is the title.
     if (mainForm_ != nullptr)
         mainForm_->setWindowIconText(title_);
@@ -140,4 +141,19 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QApplication::eventFilter(watched, event);
+}
+
+QFont Application::StandardFont() {
+    static const QFont font = [] {
+        // The built-in face, never one that the desktop substitutes.
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        QFont face(families.isEmpty() ? QStringLiteral("Sans Serif") : families.constFirst());
+        face.setPixelSize(11); // the character height of the classic font at 96 dpi
+        // Widths as designed, not rounded glyph by glyph as full hinting would, whatever the
+        // desktop's font settings: "OR" must fit its 16 pixels.
+        face.setHintingPreference(QFont::PreferVerticalHinting);
+        return face;
+    }();
+    return font;
 }

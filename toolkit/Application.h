@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
@@ -59,6 +60,10 @@ public:
     // An error that ended a handler (Guard.h): Abort is dropped, any other error is shown by
     // ShowException, an error of no known type as "unknown error".
     static void ShowError(std::exception_ptr error) noexcept;
+
+    // The windows' font: the built-in Liberation Sans, 11 pixels high, which is about as wide as the
+    // classic 8-point window font, so captions fit their designed sizes on every desktop.
+    static QFont StandardFont();
 
 signals:
     // Terminate was called: modal displays end with Cancel.

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,21 +15,6 @@
 
 #include <optional>
 #include <stdexcept>
-
-QFont StandardFont() {
-    static const QFont font = [] {
-        // The built-in face, never one that the desktop substitutes.
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        QFont face(families.isEmpty() ? QStringLiteral("Sans Serif") : families.constFirst());
-        face.setPixelSize(11); // the character height of the classic font at 96 dpi
-        // Widths as designed, not rounded glyph by glyph as full hinting would, whatever the
-        // desktop's font settings: "OR" must fit its 16 pixels.
-        face.setHintingPreference(QFont::PreferVerticalHinting);
-        return face;
-    }();
-    return font;
-}
 
 namespace {
 // The letter after a single '&' in a caption, upper case; null when there is none.
@@ -62,7 +46,7 @@ Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
     Accessibility::Register();
     client_ = new FormClientArea(this);
     client_->setObjectName(QStringLiteral("ClientArea"));
-    setFont(StandardFont());
+    setFont(Application::StandardFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
@@ -90,6 +74,7 @@ void Form::SetPosition(FormPosition position) {
 
 void Form::SetBorderStyle(BorderStyle style) {
     borderStyle_ = style;
+    Accessibility::SetDialogFrame(this, style != BorderStyle::Single);
     ApplyBorderStyle();
 }
 

@@ -87,7 +87,3 @@ private:
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
 };
-
-// The windows' font: the built-in Liberation Sans, 11 pixels high, which is about as wide as the
-// classic 8-point window font, so captions fit their designed sizes on every desktop.
-QFont StandardFont();

@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "Application.h"
 #include "DesktopWindow.h"
 #include "Form.h"
 
@@ -84,7 +85,7 @@ MessageButton ShowMessageDialog(const QString& caption, const QString& text, Mes
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(caption);
-    dialog.setFont(StandardFont());
+    dialog.setFont(Application::StandardFont());
 
     auto* body = new QHBoxLayout;
     body->setSpacing(12);

@@ -1,9 +1,9 @@
 #include "SpinEditor.h"
 
-#include "TCSpinEdit.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+#include <utility>
 
 namespace {
 
@@ -32,7 +32,8 @@ bool Types(const QKeyEvent& event) {
 
 } // namespace
 
-SpinEditor::SpinEditor(TCSpinEdit& field) : QLineEdit(&field), field_(field) {
+SpinEditor::SpinEditor(QWidget* field, std::function<bool(unsigned)> isValidChar)
+    : QLineEdit(field), isValidChar_(std::move(isValidChar)) {
     setAcceptDrops(false);
 }
 
@@ -62,7 +63,7 @@ void SpinEditor::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!field_.IsValidChar(kCarriageReturn)) {
+        if (!isValidChar_(kCarriageReturn)) {
             emit Refused();
             event->accept();
             return;
@@ -72,7 +73,7 @@ void SpinEditor::keyPressEvent(QKeyEvent* event) {
         if (Types(*event)) {
             const QString text = event->text();
             for (QChar c : text) {
-                if (!field_.IsValidChar(AnsiCode(c))) {
+                if (!isValidChar_(AnsiCode(c))) {
                     emit Refused();
                     event->accept();
                     return;

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-class TCSpinEdit;
+#include <functional>
 
 // The text box of a key number field. It passes typed characters through the field's keystroke
 // filter, keeps Up, Down, Enter and Escape for the field, and never selects its text on entry.
@@ -10,7 +10,9 @@ class TCSpinEdit;
 class SpinEditor : public QLineEdit {
     Q_OBJECT
 public:
-    explicit SpinEditor(TCSpinEdit& field);
+    // isValidChar is the field's keystroke filter: whether a typed character (its code in the ANSI
+    // code page, 0..255) may enter the text.
+    SpinEditor(QWidget* field, std::function<bool(unsigned)> isValidChar);
 
 signals:
     void UpKey();
@@ -26,5 +28,5 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    const TCSpinEdit& field_;
+    std::function<bool(unsigned)> isValidChar_;
 };

@@ -56,7 +56,8 @@ int DecimalSeparatorCode() {
 } // namespace
 
 TCSpinEdit::TCSpinEdit(QWidget* parent)
-    : QWidget(parent), editor_(new SpinEditor(*this)), upButton_(new SpinButton(SpinButton::Direction::Up, this)),
+    : QWidget(parent), editor_(new SpinEditor(this, [this](unsigned code) { return IsValidChar(code); })),
+      upButton_(new SpinButton(SpinButton::Direction::Up, this)),
       downButton_(new SpinButton(SpinButton::Direction::Down, this)), shownText_(QStringLiteral("0")) {
     // Tab reaches the editor through the proxy; clicks are left to the editor and the buttons, so
     // that a click with another mouse button on a step button does not move the focus here.

@@ -124,4 +124,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<HandlerErrorTest>(argc, argv);
 }
 
-#include "forms_errors.moc"
+#include "forms_errors_test.moc"

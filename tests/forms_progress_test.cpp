@@ -634,4 +634,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<ProgressTest>(argc, argv);
 }
 
-#include "forms_progress.moc"
+#include "forms_progress_test.moc"

@@ -104,4 +104,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(AppIconsTest)
-#include "app_icons.moc"
+#include "app_icons_test.moc"

@@ -70,4 +70,4 @@ private:
 };
 
 QTEST_MAIN(InfoPicturesTest)
-#include "infoforms_pictures.moc"
+#include "infoforms_pictures_test.moc"

@@ -276,4 +276,4 @@ private slots:
 };
 
 QTEST_MAIN(FormTest)
-#include "toolkit_form.moc"
+#include "toolkit_form_test.moc"

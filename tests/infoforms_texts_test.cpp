@@ -216,4 +216,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(InfoTextsTest)
-#include "infoforms_texts.moc"
+#include "infoforms_texts_test.moc"

@@ -374,4 +374,4 @@ private:
 };
 
 QTEST_MAIN(InfoWindowsTest)
-#include "infoforms_windows.moc"
+#include "infoforms_windows_test.moc"

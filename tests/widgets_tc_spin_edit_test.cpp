@@ -404,4 +404,4 @@ private slots:
 };
 
 QTEST_MAIN(TCSpinEditTest)
-#include "widgets_TCSpinEdit.moc"
+#include "widgets_tc_spin_edit_test.moc"

@@ -251,4 +251,4 @@ private:
 };
 
 QTEST_MAIN(FileDialogTest)
-#include "toolkit_filedialog.moc"
+#include "toolkit_filedialog_test.moc"

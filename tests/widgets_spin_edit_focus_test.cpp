@@ -221,4 +221,4 @@ private:
 };
 
 QTEST_MAIN(SpinEditFocusTest)
-#include "widgets_SpinEditFocus.moc"
+#include "widgets_spin_edit_focus_test.moc"

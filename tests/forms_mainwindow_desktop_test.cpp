@@ -357,7 +357,8 @@ private slots:
         });
         QCOMPARE(answers.Run([error] {
             if (error)
-                Form1->ShowErrorDialog("Cannot Open File: /gone", ButtonSet(DialogButton::OK), "");
+                Form1->ShowErrorDialog(RunFailure::CannotOpen, "Cannot Open File: /gone", ButtonSet(DialogButton::OK),
+                                       "");
             else
                 Form1->ShowDoneNotice();
         }),
@@ -498,4 +499,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<MainWindowDesktopTest>(argc, argv);
 }
 
-#include "forms_mainwindow_desktop.moc"
+#include "forms_mainwindow_desktop_test.moc"

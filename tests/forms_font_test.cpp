@@ -110,4 +110,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<BundledFontTest>(argc, argv);
 }
 
-#include "forms_font.moc"
+#include "forms_font_test.moc"

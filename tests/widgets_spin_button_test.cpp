@@ -312,4 +312,4 @@ private:
 };
 
 QTEST_MAIN(SpinButtonTest)
-#include "widgets_SpinButton.moc"
+#include "widgets_spin_button_test.moc"

@@ -154,4 +154,4 @@ private slots:
 };
 
 QTEST_MAIN(BitButtonTest)
-#include "toolkit_bitbutton.moc"
+#include "toolkit_bitbutton_test.moc"

@@ -1,4 +1,4 @@
-#include "DataPass.h"
+#include "FilePass.h"
 
 #include "FileIo.h"
 #include "SystemError.h"
@@ -6,82 +6,29 @@
 #include <cerrno>
 #include <vector>
 
-ProgressMeter::ProgressMeter(RunInterface& ui, TransformMode mode, RunPass pass, std::uint64_t total, bool stoppable)
-    : ui_(ui), progress_{mode, pass, 0, total, stoppable} {}
-
-// TUMBLET_WITHOUT_PROGRESS builds the runs without their progress reports, for the benchmark
-// that weighs what the reports cost.
-bool ProgressMeter::Begin() {
-#ifdef TUMBLET_WITHOUT_PROGRESS
-    return true;
-#endif
-    return Report() && !StopWanted();
-}
-
-bool ProgressMeter::StopWanted() {
-    if (progress_.stoppable && !stopAsked_ && ui_.StopRequested())
-        stopAsked_ = true;
-    return stopAsked_;
-}
-
-bool ProgressMeter::Advance(std::uint64_t bytes) {
-#ifdef TUMBLET_WITHOUT_PROGRESS
-    return true;
-#endif
-    progress_.done += bytes;
-    // Looked at before every block, so that a stop near the end of a pass still stops it.
-    if (StopWanted())
-        return false;
-    // A file that grows while it is read is reported with the size reached so far.
-    if (progress_.done > progress_.total)
-        progress_.total = progress_.done;
-    if (std::chrono::steady_clock::now() - lastReport_ < kInterval)
-        return true;
-    return Report();
-}
-
-void ProgressMeter::End() {
-#ifdef TUMBLET_WITHOUT_PROGRESS
-    return;
-#endif
-    // The last block may have been reported already; the end is reported once.
-    if (reported_ == progress_.done && progress_.total == progress_.done)
-        return;
-    progress_.total = progress_.done;
-    Report();
-}
-
-bool ProgressMeter::Report() {
-    lastReport_ = std::chrono::steady_clock::now();
-    reported_ = progress_.done;
-    const bool goOn = ui_.ReportProgress(progress_);
-    if (!goOn && progress_.stoppable)
-        stopAsked_ = true;
-    return !stopAsked_;
-}
-
-PassResult CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher, ProgressMeter& meter,
-                     Fingerprint* written) {
+FilePass::Result FilePass::CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher,
+                                     ProgressMeter& meter, Fingerprint* written) {
     for (;;) {
         const InputFile::Block block = input.ReadSome();
         if (block.size == 0) {
             if (input.Failed())
-                return PassResult::ReadFailed;
+                return Result::ReadFailed;
             meter.End();
-            return PassResult::Complete;
+            return Result::Complete;
         }
         if (cipher != nullptr)
             cipher->TransformBlock(block.data, block.data, block.size);
         if (written != nullptr)
             written->Add(block.data, block.size);
         if (!output.Write(block.data, block.size))
-            return PassResult::WriteFailed;
+            return Result::WriteFailed;
         if (!meter.Advance(block.size))
-            return PassResult::Stopped;
+            return Result::Stopped;
     }
 }
 
-PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size, ProgressMeter& meter) {
+FilePass::Result FilePass::CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size,
+                                        ProgressMeter& meter) {
     constexpr std::uint64_t kStep = OutputFile::kWriteBackStep;
     std::uint64_t done = 0;
     while (done < size) {
@@ -95,17 +42,17 @@ PassResult CopyInSystem(InputFile& input, OutputFile& output, std::uint64_t size
         if (count <= 0) {
             // The input ended before its size: it changed under the run.
             output.SetError(count < 0 ? errno : EIO);
-            return PassResult::WriteFailed;
+            return Result::WriteFailed;
         }
         done += static_cast<std::uint64_t>(count);
         output.Wrote(static_cast<std::uint64_t>(count));
         input.PassedOver(static_cast<std::uint64_t>(count));
         if (!meter.Advance(static_cast<std::uint64_t>(count)))
-            return PassResult::Stopped;
+            return Result::Stopped;
     }
     if (done == size) {
         meter.End();
-        return PassResult::Complete;
+        return Result::Complete;
     }
     return CopyBytes(input, output, nullptr, meter);
 }
@@ -130,7 +77,7 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t off
 
 } // namespace
 
-bool HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
+bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
     constexpr std::size_t kBlock = InputFile::kBufferSize;
     std::vector<std::uint8_t> block(kBlock);
     Fingerprint found;

@@ -198,4 +198,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "toolkit_application.moc"
+#include "toolkit_application_test.moc"

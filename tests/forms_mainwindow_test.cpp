@@ -538,4 +538,4 @@ int main(int argc, char** argv) {
     return RunWithTheProgramsWindows<MainWindowTest>(argc, argv);
 }
 
-#include "forms_mainwindow.moc"
+#include "forms_mainwindow_test.moc"

@@ -127,4 +127,4 @@ private slots:
 };
 
 QTEST_MAIN(PanelTest)
-#include "toolkit_panel.moc"
+#include "toolkit_panel_test.moc"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KeyTriple.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +34,30 @@ struct RunProgress {
     bool sizeKnown = true;
 };
 
+// What went wrong, as the run reports it with its message.
+enum class RunFailure {
+    CannotOpen,    // the selected file cannot be opened for reading
+    InUse,         // another run of Tumblet holds the selected file
+    CannotRead,    // reading the selected file failed
+    CannotWrite,   // the new file of a copy run cannot be made or written
+    DifferentName, // the new file's name reaches the selected file
+    TemporaryFile, // the overwrite run's scratch file cannot be made or written
+    Aborted,       // the overwrite run stopped after its scratch file held the complete result
+};
+
+// The texts of the run's messages, shown as they are. Those that end in ": " are followed by a
+// file's full path; kAborted is followed by a line break, kResultKeptIn and the scratch file's path.
+namespace RunText {
+inline constexpr char kCannotOpen[] = "Cannot Open File: ";
+inline constexpr char kCannotRead[] = "Cannot Read File: ";
+inline constexpr char kCannotWrite[] = "Cannot Write to File: ";
+inline constexpr char kDifferentName[] = "Specify a Different Name for New File";
+inline constexpr char kTemporaryError[] = "Error Writing to Temporary File";
+inline constexpr char kAborted[] = "File Error - Process Aborted";
+inline constexpr char kResultKeptIn[] = "The complete result is kept in: ";
+inline constexpr char kInUse[] = "File Is in Use by Another Run of Tumblet: ";
+} // namespace RunText
+
 // What a run asks of the window that started it. Every call is modal: the run waits for the answer.
 class RunInterface {
 public:
@@ -47,7 +69,8 @@ public:
     // An "Error" dialog with the message and the given buttons; returns the button pressed.
     // Closing the dialog any other way is reported as Cancel. systemReason is the operating system's
     // word for the failure ("Permission denied"), empty where there is none; the window does not show it.
-    virtual DialogButton ShowErrorDialog(const std::string& message, DialogButtons buttons,
+    // failure says what went wrong, for a front end that adds to the message or acts on it.
+    virtual DialogButton ShowErrorDialog(RunFailure failure, const std::string& message, DialogButtons buttons,
                                          const std::string& systemReason) = 0;
     // The "     Done     " notice.
     virtual void ShowDoneNotice() = 0;
@@ -80,19 +103,8 @@ public:
     // of an incomplete file that the run wrote and could not remove (it was moved away, or the
     // removal failed); empty when nothing that it wrote is left.
     virtual void RunStopped(const std::string& leftBehind) { (void)leftBehind; }
+
+    // The run's error dialog for a failure whose reason is error (an errno value, kChangedMeanwhile
+    // or 0 for none).
+    DialogButton ShowFailure(RunFailure failure, const std::string& message, DialogButtons buttons, int error);
 };
-
-// The full path of the file selected last, and of the file that the latest run writes.
-extern std::string SourceFileName;
-extern std::string TargetFileName;
-
-// The overwrite run's scratch file, resolved against the current directory at the time of the run.
-extern const char* const TemporaryFileName;
-
-// A copy run writes its new file under this name, plus a number if it is taken, beside the chosen
-// name, and renames it to the chosen name once it is complete and on the disk.
-extern const char* const IncompleteFileSuffix;
-
-// Locks or unlocks sourceFileName with key in the given mode. Reports every outcome through ui and
-// returns when the run is over, whatever happened.
-void TransformFile(const std::string& sourceFileName, const KeyTriple& key, TransformMode mode, RunInterface& ui);

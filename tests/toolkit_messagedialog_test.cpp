@@ -128,4 +128,4 @@ private slots:
 };
 
 QTEST_MAIN(MessageDialogTest)
-#include "toolkit_messagedialog.moc"
+#include "toolkit_messagedialog_test.moc"

@@ -1,0 +1,71 @@
+#include "SelectedFile.h"
+
+#include "FileIo.h"
+#include "PathNames.h"
+#include "SystemError.h"
+
+#include <cerrno>
+
+namespace {
+
+// The folder that holds the file that a name reaches, every link followed, and the file's name in it.
+struct Place {
+    std::string folder;
+    std::string name;
+};
+
+std::optional<Place> PlaceOf(const std::string& fileName) {
+    const std::optional<std::string> resolved = ResolvedPath(fileName);
+    if (!resolved)
+        return std::nullopt;
+    return Place{FolderOfPath(*resolved), NameOfPath(*resolved)};
+}
+
+} // namespace
+
+bool SelectedFile::Open(const std::string& sourceFileName, TransformMode mode, bool standardInput) {
+    if (standardInput)
+        return input_.OpenStandardInput();
+    if (!input_.Open(sourceFileName))
+        return false;
+    if (mode == TransformMode::CopyToNewFile)
+        return true;
+    const std::optional<Place> place = PlaceOf(sourceFileName);
+    if (!place) {
+        input_.SetError(errno);
+        input_.Close();
+        return false;
+    }
+    name_ = place->name;
+    const auto atName = folder_.Open(place->folder) ? AtItsName() : std::nullopt;
+    if (!atName || !atName->SameFileAs(input_.Identity())) {
+        input_.SetError(folder_.Error() != 0 ? folder_.Error() : kChangedMeanwhile);
+        input_.Close();
+        return false;
+    }
+    return true;
+}
+
+bool SelectedFile::Lock(bool exclusive) {
+    return FileIo::Current().Lock(input_.Descriptor(), exclusive) == 0 || errno != EWOULDBLOCK;
+}
+
+bool SelectedFile::StillTheFileRead(std::uint64_t size) const {
+    const FileIdentity& read = input_.Identity();
+    const auto atName = AtItsName();
+    return static_cast<std::uint64_t>(read.size) == size && atName && atName->SameFileAs(read) && atName->links > 0 &&
+           static_cast<std::uint64_t>(atName->size) == size && atName->modified == read.modified;
+}
+
+bool SelectedFile::StillAtItsName() const {
+    const auto atName = AtItsName();
+    return atName && atName->SameFileAs(input_.Identity());
+}
+
+OutputFile::Opening SelectedFile::OpenForWriteBack(OutputFile& target) const {
+    return target.OpenExisting(folder_.Descriptor(), name_, true);
+}
+
+std::optional<FileIdentity> SelectedFile::AtItsName() const {
+    return FileIdentity::At(folder_.Descriptor(), name_, false);
+}
