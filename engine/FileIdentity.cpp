@@ -1,8 +1,5 @@
 #include "FileIdentity.h"
 
-// The Windows versions are in FileIdentityWindows.cpp.
-#ifndef _WIN32
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -48,5 +45,3 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
         return std::nullopt;
     return FromStat(info);
 }
-
-#endif

@@ -1,7 +1,7 @@
 #include "FileIdentity.h"
 
+#include "DescriptorPath.h"
 #include "FileIo.h"
-#include "FileIoWindows.h"
 #include "PathNames.h"
 #include "SystemError.h"
 #include "WindowsText.h"
