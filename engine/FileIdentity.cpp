@@ -45,3 +45,9 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
         return std::nullopt;
     return FromStat(info);
 }
+
+mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mode & ~mask;
+}

@@ -91,3 +91,8 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
     }
     return followLinks ? OfName(path) : OfLink(path);
 }
+
+// Windows has no umask: a new file has the bits it is given.
+mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
+    return mode;
+}
