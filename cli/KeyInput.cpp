@@ -1,24 +1,15 @@
 #include "KeyInput.h"
 
 #include "KeyNumber.h"
-#include "TerminalEcho.h"
+#include "Terminal.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#ifdef _WIN32
-#include "WindowsText.h"
-
-#include <io.h>
-#include <windows.h>
-#endif
 
 std::optional<KeyTriple> KeyInput::Parse(const std::string& line) {
     std::istringstream words(line);
@@ -59,48 +50,6 @@ KeyInput::Reading KeyInput::ReadLine(int fd, std::string& line) {
 
 namespace {
 
-#ifdef _WIN32
-// A console, not a pipe, a file or NUL (for which isatty holds too).
-bool InputIsTerminal() {
-    DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-}
-
-// One line typed on the console, as the console has it in UTF-16. The line end is not echoed
-// either: it is shown here, so that the next line starts afresh.
-KeyInput::Reading ReadConsoleLine(std::string& line) {
-    const HANDLE console = ::GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring typed;
-    wchar_t buffer[256];
-    DWORD count = 0;
-    while (typed.find(L'\n') == std::wstring::npos && ::ReadConsoleW(console, buffer, 256, &count, nullptr) &&
-           count > 0) {
-        typed.append(buffer, count);
-        if (typed.size() > KeyInput::kMaxLine + 2)
-            return KeyInput::Reading::TooLong;
-    }
-    std::fputs("\n", stderr);
-    const bool ended = typed.find(L'\n') != std::wstring::npos;
-    typed = typed.substr(0, typed.find_first_of(L"\r\n"));
-    line = Utf8FromWide(typed);
-    if (line.size() > KeyInput::kMaxLine)
-        return KeyInput::Reading::TooLong;
-    return ended || !line.empty() ? KeyInput::Reading::Line : KeyInput::Reading::EndOfInput;
-}
-
-KeyInput::Reading ReadAnswer(std::string& line) {
-    return InputIsTerminal() ? ReadConsoleLine(line) : KeyInput::ReadLine(STDIN_FILENO, line);
-}
-#else
-bool InputIsTerminal() {
-    return ::isatty(STDIN_FILENO) != 0;
-}
-
-KeyInput::Reading ReadAnswer(std::string& line) {
-    return KeyInput::ReadLine(STDIN_FILENO, line);
-}
-#endif
-
 // The key of one line, or nothing with problem set.
 std::optional<KeyTriple> KeyOfLine(KeyInput::Reading reading, const std::string& line, std::string& problem) {
     switch (reading) {
@@ -122,7 +71,7 @@ std::optional<KeyTriple> KeyOfLine(KeyInput::Reading reading, const std::string&
 // One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
 std::optional<KeyTriple> ReadKey(std::string& problem) {
     std::string line;
-    const KeyInput::Reading reading = ReadAnswer(line);
+    const KeyInput::Reading reading = Terminal::ReadAnswer(line);
     return KeyOfLine(reading, line, problem);
 }
 
@@ -155,22 +104,13 @@ std::string Reason() {
 }
 
 std::optional<KeyTriple> ReadKeyFile(const std::string& file, std::string& problem, std::string& warning) {
-#ifdef _WIN32
-    // Windows has no permission bits for others to have.
-    (void)warning;
-    const int fd = ::_wopen(WideFromUtf8(file).c_str(), _O_RDONLY | _O_BINARY);
-#else
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-#endif
+    const int fd = Terminal::OpenKeyFile(file);
     if (fd < 0) {
         problem = "cannot read the key file " + file + " (" + Reason() + ")";
         return std::nullopt;
     }
-#ifndef _WIN32
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IROTH) != 0)
+    if (Terminal::OthersMayRead(fd))
         warning = "the key file " + file + " can be read by other users (chmod o-r " + file + ")";
-#endif
     std::string line;
     const KeyInput::Reading reading = KeyInput::ReadLine(fd, line);
     ::close(fd);
@@ -178,12 +118,7 @@ std::optional<KeyTriple> ReadKeyFile(const std::string& file, std::string& probl
 }
 
 std::optional<KeyTriple> ReadKeyDescriptor(int fd, std::string& problem) {
-#ifdef _WIN32
-    const bool open = ::_get_osfhandle(fd) != -1;
-#else
-    const bool open = ::fcntl(fd, F_GETFD) != -1;
-#endif
-    if (!open) {
+    if (!Terminal::IsOpen(fd)) {
         problem = "cannot read the key from descriptor " + std::to_string(fd) + " (Bad file descriptor)";
         return std::nullopt;
     }
@@ -196,18 +131,14 @@ std::optional<KeyTriple> ReadKeyDescriptor(int fd, std::string& problem) {
 std::optional<KeyTriple> AskTerminal(std::string& problem) {
     const char* const noTerminal =
         "standard input holds the data and there is no terminal to ask for the key; use --key-file or --key-fd";
-#ifdef _WIN32
-    problem = noTerminal;
-    return std::nullopt;
-#else
-    const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int tty = Terminal::OpenOwnTerminal();
     if (tty < 0) {
         problem = noTerminal;
         return std::nullopt;
     }
     std::optional<KeyTriple> key;
     {
-        const TerminalEcho echoOff(tty);
+        const Terminal::EchoOff echoOff(tty);
         key = AskTwice([tty](const char* text) { (void)!::write(tty, text, std::strlen(text)); },
                        [tty, &problem]() {
                            std::string line;
@@ -218,7 +149,6 @@ std::optional<KeyTriple> AskTerminal(std::string& problem) {
     }
     ::close(tty);
     return key;
-#endif
 }
 
 } // namespace
@@ -230,9 +160,9 @@ std::optional<KeyTriple> KeyInput::Ask(const Source& source, std::string& proble
         return ReadKeyDescriptor(source.fd, problem);
     if (source.dataOnStandardInput)
         return AskTerminal(problem);
-    if (!InputIsTerminal())
+    if (!Terminal::InputIsTerminal())
         return ReadKey(problem);
-    const TerminalEcho echoOff(STDIN_FILENO);
+    const Terminal::EchoOff echoOff(STDIN_FILENO);
     return AskTwice(
         Prompt, [&problem] { return ReadKey(problem); }, problem);
 }

@@ -5,23 +5,12 @@
 #include "PathNames.h"
 #include "StopSignals.h"
 #include "SystemError.h"
+#include "Terminal.h"
 #include "TransformFile.h"
+#include "TumbletCli.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <iostream>
-#include <unistd.h>
-
-#ifdef _WIN32
-#include "WindowsText.h"
-
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -52,49 +41,18 @@ std::string StopMessage(int signal, const ConsoleInterface& console, TransformMo
     return "Stopped by " + name + "; the incomplete new file " + left + " could not be removed";
 }
 
-// Descriptors 0 to 2 that the program was started without are opened on the null device, so that
-// no file that a run opens takes one of their numbers and receives the messages. A closed stream
-// is then one that nobody reads; a write to a pipe that nobody reads any more is an ordinary
-// failed write instead of the end of the program.
-void SetUpStandardStreams() {
-#ifndef _WIN32
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0 && null != fd) {
-                ::dup2(null, fd);
-                ::close(null);
-            }
-        }
-    ::signal(SIGPIPE, SIG_IGN);
-#endif
-}
-
 // Makes folder the current directory; false, with the message shown, when it cannot be entered.
 bool EnterFolder(const std::string& folder) {
-#ifdef _WIN32
-    if (::SetCurrentDirectoryW(WideFromUtf8(folder).c_str()))
+    std::string reason;
+    if (Terminal::EnterFolder(folder, reason))
         return true;
-    const std::string reason = WindowsReasonText(::GetLastError());
-#else
-    if (::chdir(folder.c_str()) == 0)
-        return true;
-    const std::string reason = std::strerror(errno);
-#endif
     std::cerr << "tumblet-cli: Cannot enter folder " << folder << " (" << reason << ")\n";
     return false;
 }
 
-bool ErrorsGoToTerminal() {
-#ifdef _WIN32
-    DWORD mode = 0;
-    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-#else
-    return ::isatty(STDERR_FILENO) != 0;
-#endif
-}
+} // namespace
 
-int Run(const std::vector<std::string>& arguments) {
+int TumbletCli(const std::vector<std::string>& arguments) {
     std::string problem;
     const CommandLine line = CommandLine::Parse(arguments, problem);
     if (!problem.empty())
@@ -136,8 +94,7 @@ int Run(const std::vector<std::string>& arguments) {
 
     // The scratch file of an overwrite run lands in the current folder: put it beside the file.
     if (line.mode == TransformMode::OverwriteFile) {
-        const std::string folder = std::filesystem::u8path(SourceFileName).parent_path().u8string();
-        if (!EnterFolder(folder))
+        if (!EnterFolder(FolderOfPath(SourceFileName)))
             return kRunFailed;
     }
 
@@ -149,7 +106,7 @@ int Run(const std::vector<std::string>& arguments) {
     settings.force = line.force;
     settings.selectedFile = SourceFileName;
     settings.quiet = line.quiet;
-    settings.progress = line.progress || ErrorsGoToTerminal();
+    settings.progress = line.progress || Terminal::ErrorsGoToTerminal();
     settings.stopRequested = [] { return StopSignals::Received() != 0; };
     ConsoleInterface console(settings, std::cerr);
     if (const int signal = StopSignals::Received()) {
@@ -164,25 +121,3 @@ int Run(const std::vector<std::string>& arguments) {
     }
     return console.Result() == ConsoleInterface::Outcome::Done ? kSuccess : kRunFailed;
 }
-
-} // namespace
-
-#ifdef _WIN32
-// The arguments come in UTF-16 and are taken as UTF-8, like every name inside the program. The
-// streams carry bytes as they do elsewhere: the key line is read as typed, messages end in "\n".
-int wmain(int argc, wchar_t** argv) {
-    SetUpStandardStreams();
-    ::_setmode(0, _O_BINARY);
-    ::_setmode(1, _O_BINARY);
-    ::_setmode(2, _O_BINARY);
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(Utf8FromWide(argv[i]));
-    return Run(arguments);
-}
-#else
-int main(int argc, char** argv) {
-    SetUpStandardStreams();
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
-}
-#endif

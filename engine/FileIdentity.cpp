@@ -1,8 +1,5 @@
 #include "FileIdentity.h"
 
-// The Windows versions are in FileIdentityWindows.cpp.
-#ifndef _WIN32
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -49,4 +46,8 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
     return FromStat(info);
 }
 
-#endif
+mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mode & ~mask;
+}

@@ -37,4 +37,6 @@ struct FileIdentity {
     static std::optional<FileIdentity> OfLink(const std::string& name);
     // Name inside the folder that the descriptor folder has open (kCurrentFolder: the name as given).
     static std::optional<FileIdentity> At(int folder, const std::string& name, bool followLinks);
+    // The permission bits that a new file gets from mode under the process's umask.
+    static mode_t PermissionsOfNewFile(mode_t mode);
 };

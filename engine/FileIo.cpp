@@ -1,6 +1,6 @@
+// FileIo over the POSIX system calls.
 #include "FileIo.h"
 
-#ifndef _WIN32
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,17 +9,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#endif
-
-namespace {
-
-FileIo systemCalls;
-FileIo* current = &systemCalls;
-
-} // namespace
-
-// The Windows versions of the calls are in FileIoWindows.cpp.
-#ifndef _WIN32
 
 int FileIo::Open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
@@ -124,16 +113,4 @@ off_t FileIo::Seek(int fd, off_t offset, int whence) {
 int FileIo::MakeBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : -1;
-}
-
-#endif
-
-FileIo& FileIo::Current() {
-    return *current;
-}
-
-FileIo* FileIo::Install(FileIo* io) {
-    FileIo* previous = current;
-    current = io != nullptr ? io : &systemCalls;
-    return previous;
 }

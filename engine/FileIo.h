@@ -24,6 +24,14 @@ constexpr int kCurrentFolder = -100;
 constexpr int kCurrentFolder = AT_FDCWD;
 #endif
 
+// Whether starting a write-back (SyncRange) can keep the caller waiting while the disk's queue is
+// full; Windows writes back on its own, and its hints cost nothing.
+#ifdef _WIN32
+constexpr bool kWriteBackHintsWait = false;
+#else
+constexpr bool kWriteBackHintsWait = true;
+#endif
+
 // The system calls under the file streams. The runs reach the disk only through the object that
 // Current() returns, so that tests can produce the read, write, flush and close failures that an
 // operating system gives only on a full or failing disk. On Windows the descriptors number the

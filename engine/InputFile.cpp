@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "FileIo.h"
+#include "PageMemory.h"
 #include "SystemError.h"
 
 #include <cerrno>
@@ -10,28 +11,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#ifdef _WIN32
-#include <malloc.h>
-#endif
-
-namespace {
-
-std::uint8_t* AllocatePages(std::size_t size) {
-#ifdef _WIN32
-    return static_cast<std::uint8_t*>(::_aligned_malloc(size, 4096));
-#else
-    return static_cast<std::uint8_t*>(std::aligned_alloc(4096, size));
-#endif
-}
-
-} // namespace
 
 void InputFile::FreeBuffer::operator()(std::uint8_t* p) const {
-#ifdef _WIN32
-    ::_aligned_free(p);
-#else
-    std::free(p);
-#endif
+    FreePages(p);
 }
 
 // The blocks read ahead: a ring of buffers that the reading thread fills in order and the caller

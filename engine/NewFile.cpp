@@ -5,24 +5,6 @@
 #include "SystemError.h"
 
 #include <cerrno>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
-namespace {
-
-// The permission bits that a new file gets from mode under the process's umask.
-mode_t LessUmask(mode_t mode) {
-#ifdef _WIN32
-    return mode;
-#else
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return mode & ~mask;
-#endif
-}
-
-} // namespace
 
 NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& source, bool mustBeNew,
                                bool standardOutput) {
@@ -56,7 +38,7 @@ NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& so
     // A file that cannot be written is not replaced either: a read-only file stays as it is.
     if (existing_ && !Writable())
         return Fail(direct_.Error());
-    mode_ = existing_ ? existing_->permissions : LessUmask(source.permissions & 0666);
+    mode_ = existing_ ? existing_->permissions : FileIdentity::PermissionsOfNewFile(source.permissions & 0666);
     if (incomplete_.Create(folder_.Descriptor(), folderPath_, name_ + kIncompleteSuffix)) {
         viaIncomplete_ = true;
         return Opening::Opened;

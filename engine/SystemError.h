@@ -9,6 +9,9 @@ constexpr int kNotRegularFile = -1;
 constexpr int kChangedMeanwhile = -2;
 
 std::string ReasonText(int error);
+// The system's own words for an errno value above 0; on Windows, where the value came from a
+// system call, those for the Windows code behind it.
+std::string SystemReasonText(int error);
 
 #ifdef _WIN32
 // Sets errno to the POSIX value nearest to a Windows error code, which the runs test, and keeps

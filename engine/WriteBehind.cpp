@@ -16,9 +16,8 @@ WriteBehind::~WriteBehind() {
 }
 
 void WriteBehind::Submit(const Step& step) {
-#ifdef _WIN32
-    inline_ = true;
-#endif
+    if (!kWriteBackHintsWait)
+        inline_ = true;
     if (!inline_ && !thread_.joinable()) {
         try {
             thread_ = std::thread(&WriteBehind::Work, this);

@@ -45,7 +45,7 @@ add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.c
     cli_tumblet_cli_terminal_test.cpp cli_changing_world_test.cpp cli_streams_test.cpp)
 target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main util)
 # tumblet-cli that stops itself as its write-back begins, for the tests of that moment.
-add_executable(tumblet-cli-stop-at-write-back ../cli/main.cpp cli_stop_at_write_back.cpp)
+add_executable(tumblet-cli-stop-at-write-back ../cli/main.cpp ../cli/Entry.cpp cli_stop_at_write_back.cpp)
 target_link_libraries(tumblet-cli-stop-at-write-back PRIVATE tumblet_cli)
 target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
     TUMBLET_CLI_STOP_AT_WRITE_BACK_PATH="$<TARGET_FILE:tumblet-cli-stop-at-write-back>")

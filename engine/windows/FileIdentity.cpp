@@ -1,7 +1,7 @@
 #include "FileIdentity.h"
 
+#include "DescriptorPath.h"
 #include "FileIo.h"
-#include "FileIoWindows.h"
 #include "PathNames.h"
 #include "SystemError.h"
 #include "WindowsText.h"
@@ -90,4 +90,9 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
         path = name == "." ? folderPath : PathInFolder(folderPath, WindowsName(name));
     }
     return followLinks ? OfName(path) : OfLink(path);
+}
+
+// Windows has no umask: a new file has the bits it is given.
+mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
+    return mode;
 }

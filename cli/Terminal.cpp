@@ -1,9 +1,13 @@
-#include "TerminalEcho.h"
+#include "Terminal.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,7 +20,7 @@ const int kLeavingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 struct sigaction previous[std::size(kLeavingSignals)];
 struct sigaction previousContinue;
 
-void EchoOff(int) {
+void EchoOffAgain(int) {
     const int savedErrno = errno;
     ::tcsetattr(terminal, TCSANOW, &quiet);
     errno = savedErrno;
@@ -48,7 +52,7 @@ void LeaveTerminal(int signal) {
 
 } // namespace
 
-TerminalEcho::TerminalEcho(int fd) {
+Terminal::EchoOff::EchoOff(int fd) {
     if (::tcgetattr(fd, &saved) != 0)
         return;
     terminal = fd;
@@ -63,12 +67,12 @@ TerminalEcho::TerminalEcho(int fd) {
     }
     // Also after a stop that could not be caught (SIGSTOP).
     ::sigaction(SIGCONT, nullptr, &previousContinue);
-    Install(SIGCONT, EchoOff);
+    Install(SIGCONT, EchoOffAgain);
     // Keys typed ahead of the prompt would otherwise have been shown already.
     ::tcsetattr(terminal, TCSAFLUSH, &quiet);
 }
 
-TerminalEcho::~TerminalEcho() {
+Terminal::EchoOff::~EchoOff() {
     if (terminal < 0)
         return;
     for (std::size_t i = 0; i < std::size(kLeavingSignals); ++i)
@@ -76,4 +80,56 @@ TerminalEcho::~TerminalEcho() {
     ::sigaction(SIGCONT, &previousContinue, nullptr);
     ::tcsetattr(terminal, TCSANOW, &saved);
     terminal = -1;
+}
+
+// Descriptors 0 to 2 that the program was started without are opened on the null device, so that
+// no file that a run opens takes one of their numbers and receives the messages. A closed stream
+// is then one that nobody reads; a write to a pipe that nobody reads any more is an ordinary
+// failed write instead of the end of the program.
+void Terminal::SetUpStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool Terminal::InputIsTerminal() {
+    return ::isatty(STDIN_FILENO) != 0;
+}
+
+bool Terminal::ErrorsGoToTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
+}
+
+KeyInput::Reading Terminal::ReadAnswer(std::string& line) {
+    return KeyInput::ReadLine(STDIN_FILENO, line);
+}
+
+int Terminal::OpenOwnTerminal() {
+    return ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+}
+
+int Terminal::OpenKeyFile(const std::string& file) {
+    return ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+bool Terminal::OthersMayRead(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IROTH) != 0;
+}
+
+bool Terminal::IsOpen(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+bool Terminal::EnterFolder(const std::string& folder, std::string& reason) {
+    if (::chdir(folder.c_str()) == 0)
+        return true;
+    reason = std::strerror(errno);
+    return false;
 }

@@ -1,8 +1,8 @@
 // FileIo over the Windows API. No file is locked against other programs: every handle shares
 // reading, writing and deletion. Failures set errno through SetErrnoFromWindows. Every name goes
 // to the system in its long form (SystemName), so that a name of any length is reached.
-#include "FileIoWindows.h"
 #include "FileIo.h"
+#include "DescriptorPath.h"
 
 #include "PathNames.h"
 #include "SystemError.h"

@@ -1,0 +1,115 @@
+#include "Terminal.h"
+
+#include "SystemError.h"
+#include "WindowsText.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <unistd.h>
+#include <windows.h>
+
+namespace {
+
+// The console keeps its mode after the program ends, so the echo is given back on every way out:
+// the normal one, and Ctrl-C, Ctrl-Break and closing the console.
+HANDLE console = INVALID_HANDLE_VALUE;
+DWORD saved = 0;
+
+BOOL WINAPI GiveBack(DWORD) {
+    ::SetConsoleMode(console, saved);
+    return FALSE; // the event then takes its usual effect
+}
+
+// One line typed on the console, as the console has it in UTF-16. The line end is not echoed
+// either: it is shown here, so that the next line starts afresh.
+KeyInput::Reading ReadConsoleLine(std::string& line) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring typed;
+    wchar_t buffer[256];
+    DWORD count = 0;
+    while (typed.find(L'\n') == std::wstring::npos && ::ReadConsoleW(input, buffer, 256, &count, nullptr) &&
+           count > 0) {
+        typed.append(buffer, count);
+        if (typed.size() > KeyInput::kMaxLine + 2)
+            return KeyInput::Reading::TooLong;
+    }
+    std::fputs("\n", stderr);
+    const bool ended = typed.find(L'\n') != std::wstring::npos;
+    typed = typed.substr(0, typed.find_first_of(L"\r\n"));
+    line = Utf8FromWide(typed);
+    if (line.size() > KeyInput::kMaxLine)
+        return KeyInput::Reading::TooLong;
+    return ended || !line.empty() ? KeyInput::Reading::Line : KeyInput::Reading::EndOfInput;
+}
+
+// A console, not a pipe, a file or NUL (for which isatty holds too).
+bool IsConsole(DWORD stream) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
+}
+
+} // namespace
+
+Terminal::EchoOff::EchoOff(int) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (!::GetConsoleMode(input, &saved))
+        return;
+    console = input;
+    ::SetConsoleCtrlHandler(GiveBack, TRUE);
+    ::SetConsoleMode(console, (saved | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT);
+    // Keys typed ahead of the prompt would otherwise have been shown already.
+    ::FlushConsoleInputBuffer(console);
+}
+
+Terminal::EchoOff::~EchoOff() {
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    ::SetConsoleMode(console, saved);
+    ::SetConsoleCtrlHandler(GiveBack, FALSE);
+    console = INVALID_HANDLE_VALUE;
+}
+
+// The streams carry bytes as they do elsewhere: the key line is read as typed, messages end in "\n".
+void Terminal::SetUpStandardStreams() {
+    ::_setmode(0, _O_BINARY);
+    ::_setmode(1, _O_BINARY);
+    ::_setmode(2, _O_BINARY);
+}
+
+bool Terminal::InputIsTerminal() {
+    return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool Terminal::ErrorsGoToTerminal() {
+    return IsConsole(STD_ERROR_HANDLE);
+}
+
+KeyInput::Reading Terminal::ReadAnswer(std::string& line) {
+    return InputIsTerminal() ? ReadConsoleLine(line) : KeyInput::ReadLine(STDIN_FILENO, line);
+}
+
+// A console of the program's own, apart from standard input, is not to be had.
+int Terminal::OpenOwnTerminal() {
+    return -1;
+}
+
+int Terminal::OpenKeyFile(const std::string& file) {
+    return ::_wopen(WideFromUtf8(file).c_str(), _O_RDONLY | _O_BINARY);
+}
+
+// Windows has no permission bits for others to have.
+bool Terminal::OthersMayRead(int) {
+    return false;
+}
+
+bool Terminal::IsOpen(int fd) {
+    return ::_get_osfhandle(fd) != -1;
+}
+
+bool Terminal::EnterFolder(const std::string& folder, std::string& reason) {
+    if (::SetCurrentDirectoryW(WideFromUtf8(folder).c_str()))
+        return true;
+    reason = WindowsReasonText(::GetLastError());
+    return false;
+}
