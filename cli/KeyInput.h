@@ -29,9 +29,3 @@ public:
         return Ask(Source{}, problem, warning);
     }
 };
-// One line of fd without its line end ("\n" or "\r\n"). Reads a byte at a time, so that nothing
-// past the line, and nothing past kMaxLine, is taken from fd. A last line without a line end
-// counts as a line; EndOfInput only when there was nothing at all.
-static Reading ReadLine(int fd, std::string& line);
-}
-;
