@@ -1,5 +1,6 @@
 #include "KeyInput.h"
 
+#include "KeyLine.h"
 #include "KeyNumber.h"
 #include "Terminal.h"
 
@@ -26,40 +27,18 @@ std::optional<KeyTriple> KeyInput::Parse(const std::string& line) {
     return KeyTriple::FromFieldValues(values[0], values[1], values[2]);
 }
 
-KeyInput::Reading KeyInput::ReadLine(int fd, std::string& line) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        char c = 0;
-        const ssize_t count = ::read(fd, &c, 1);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() == kMaxLine)
-            return Reading::TooLong;
-        line.push_back(c);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return any ? Reading::Line : Reading::EndOfInput;
-}
-
 namespace {
 
 // The key of one line, or nothing with problem set.
-std::optional<KeyTriple> KeyOfLine(KeyInput::Reading reading, const std::string& line, std::string& problem) {
+std::optional<KeyTriple> KeyOfLine(KeyLine::Reading reading, const std::string& line, std::string& problem) {
     switch (reading) {
-    case KeyInput::Reading::EndOfInput:
+    case KeyLine::Reading::EndOfInput:
         problem = "no key given";
         return std::nullopt;
-    case KeyInput::Reading::TooLong:
-        problem = "the key line is longer than " + std::to_string(KeyInput::kMaxLine) + " bytes";
+    case KeyLine::Reading::TooLong:
+        problem = "the key line is longer than " + std::to_string(KeyLine::kMaxLine) + " bytes";
         return std::nullopt;
-    case KeyInput::Reading::Line:
+    case KeyLine::Reading::Line:
         break;
     }
     const std::optional<KeyTriple> key = KeyInput::Parse(line);
@@ -71,7 +50,7 @@ std::optional<KeyTriple> KeyOfLine(KeyInput::Reading reading, const std::string&
 // One answer: its line read and its key checked. Nothing, and problem set, when it is no key.
 std::optional<KeyTriple> ReadKey(std::string& problem) {
     std::string line;
-    const KeyInput::Reading reading = Terminal::ReadAnswer(line);
+    const KeyLine::Reading reading = Terminal::ReadAnswer(line);
     return KeyOfLine(reading, line, problem);
 }
 
@@ -112,7 +91,7 @@ std::optional<KeyTriple> ReadKeyFile(const std::string& file, std::string& probl
     if (Terminal::OthersMayRead(fd))
         warning = "the key file " + file + " can be read by other users (chmod o-r " + file + ")";
     std::string line;
-    const KeyInput::Reading reading = KeyInput::ReadLine(fd, line);
+    const KeyLine::Reading reading = KeyLine::ReadLine(fd, line);
     ::close(fd);
     return KeyOfLine(reading, line, problem);
 }
@@ -123,7 +102,7 @@ std::optional<KeyTriple> ReadKeyDescriptor(int fd, std::string& problem) {
         return std::nullopt;
     }
     std::string line;
-    const KeyInput::Reading reading = KeyInput::ReadLine(fd, line);
+    const KeyLine::Reading reading = KeyLine::ReadLine(fd, line);
     return KeyOfLine(reading, line, problem);
 }
 
@@ -142,7 +121,7 @@ std::optional<KeyTriple> AskTerminal(std::string& problem) {
         key = AskTwice([tty](const char* text) { (void)!::write(tty, text, std::strlen(text)); },
                        [tty, &problem]() {
                            std::string line;
-                           const KeyInput::Reading reading = KeyInput::ReadLine(tty, line);
+                           const KeyLine::Reading reading = KeyLine::ReadLine(tty, line);
                            return KeyOfLine(reading, line, problem);
                        },
                        problem);

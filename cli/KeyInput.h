@@ -2,7 +2,6 @@
 
 #include "KeyTriple.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,9 +9,6 @@
 // rule and kept as its low 16 bits.
 class KeyInput {
 public:
-    // The longest key line read, its end of line not counted; a longer one is refused unread.
-    static constexpr std::size_t kMaxLine = 4096;
-
     // Nothing when the line does not hold exactly three valid numbers.
     static std::optional<KeyTriple> Parse(const std::string& line);
 
@@ -32,10 +28,4 @@ public:
         std::string warning;
         return Ask(Source{}, problem, warning);
     }
-
-    enum class Reading { Line, EndOfInput, TooLong };
-    // One line of fd without its line end ("\n" or "\r\n"). Reads a byte at a time, so that nothing
-    // past the line, and nothing past kMaxLine, is taken from fd. A last line without a line end
-    // counts as a line; EndOfInput only when there was nothing at all.
-    static Reading ReadLine(int fd, std::string& line);
 };

@@ -106,8 +106,8 @@ bool Terminal::ErrorsGoToTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-KeyInput::Reading Terminal::ReadAnswer(std::string& line) {
-    return KeyInput::ReadLine(STDIN_FILENO, line);
+KeyLine::Reading Terminal::ReadAnswer(std::string& line) {
+    return KeyLine::ReadLine(STDIN_FILENO, line);
 }
 
 int Terminal::OpenOwnTerminal() {

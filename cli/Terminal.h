@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyInput.h"
+#include "KeyLine.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ public:
     static bool InputIsTerminal();
     static bool ErrorsGoToTerminal();
     // One answer typed on standard input, or its next line when it is no terminal.
-    static KeyInput::Reading ReadAnswer(std::string& line);
+    static KeyLine::Reading ReadAnswer(std::string& line);
     // A descriptor of the program's own terminal, for asking while standard input carries the
     // data; -1 where there is none.
     static int OpenOwnTerminal();

@@ -11,6 +11,7 @@
 #include "MessageDialog.h"
 #include "Pictures.h"
 #include "RadioButton.h"
+#include "TCSpinEditAccessible.h"
 #include "TumbletAbout.h"
 #include "TumbletHelp.h"
 #include "TumbletLicense.h"
@@ -85,6 +86,8 @@ void TForm1::CreateControls() {
     SelectFileButton =
         NewPictureButton(client, QStringLiteral("Select File"), GlyphFromXpm(SheetWithRaysXpm()), {16, 16, 97, 25});
 
+    // Before the fields exist, so that no field is ever read with Qt's generic interface.
+    TCSpinEditAccessible::Register();
     Key1 = new TCSpinEdit(client);
     Key2 = new TCSpinEdit(client);
     Key3 = new TCSpinEdit(client);

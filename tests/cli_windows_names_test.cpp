@@ -19,17 +19,9 @@ const KeyTriple kKey{100, 200, 300};
 const char* const kKeyLine = "100 200 300\n";
 const char* const kScratchName = "Delete me when done with Tumblet";
 
-class CliNames : public ::testing::Test {
+class CliNames : public PlainFileUnderFullName<::testing::Test> {
 protected:
-    void SetUp() override {
-        base = FullName(folder.Path().u8string());
-        file = base + "\\plain.txt";
-        WriteBytes(file, data);
-    }
-    TempFolder folder;
-    std::string base;
-    std::string file;
-    const Bytes data = RandomBytes(120000);
+    CliNames() : PlainFileUnderFullName(120000) {}
 };
 
 TEST_F(CliNames, LongFormNamesWorkInBothModes) {

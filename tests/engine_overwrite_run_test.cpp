@@ -25,23 +25,17 @@ using Call = FaultyFileIo::Call;
 const KeyTriple kKey{999, 10, 523};
 const DialogButtons kOk = ButtonSet(DialogButton::OK);
 
-class OverwriteRun : public ::testing::Test {
+class OverwriteRun : public SelectedFileRun {
 protected:
-    void SetUp() override {
-        selected = folder / "diary.txt";
-        scratch = folder / TemporaryFileName;
-        WriteBytes(selected, data);
-    }
+    OverwriteRun() : SelectedFileRun("diary.txt", "diary.locked", kKey) {}
+    void SetUp() override { Select(data); }
+    // The open dialog answers the selected name as it is at the run, which a test may have changed.
     void Run() {
         ui.openDialogFileName = selected;
-        TransformFile(selected, kKey, TransformMode::OverwriteFile, ui);
+        SelectedFileRun::Run(TransformMode::OverwriteFile);
     }
 
-    TempFolder folder;
-    ScriptedUi ui;
     const Bytes data = RandomBytes(2 * 1024 * 1024 + 5);
-    std::string selected;
-    std::string scratch;
 };
 
 TEST_F(OverwriteRun, ReplacesTheFileWithItsTransformAndDeletesTheScratchFile) {

@@ -39,28 +39,20 @@ private:
     FileIo* previous_;
 };
 
-class RunProgressTest : public ::testing::Test {
+class RunProgressTest : public SelectedFileRun {
 protected:
+    RunProgressTest() : SelectedFileRun("film.mkv", "film.locked", kKey) {}
     void SetUp() override {
-        selected = folder / "film.mkv";
-        newFile = folder / "film.locked";
-        WriteBytes(selected, data);
-        ui.openDialogFileName = selected;
-        ui.newFileNames = {newFile};
+        Select(data);
         ui.onProgress = [this](const RunProgress&) {
             times.push_back(Clock::now());
             return true;
         };
     }
-    void Run(TransformMode mode) { TransformFile(selected, kKey, mode, ui); }
 
-    TempFolder folder;
     SlowDisk disk;
-    ScriptedUi ui;
     std::vector<Clock::time_point> times;
     const Bytes data = RandomBytes(9 * 256 * 1024 + 5);
-    std::string selected;
-    std::string newFile;
 };
 
 class RunProgressInEachMode : public RunProgressTest, public ::testing::WithParamInterface<TransformMode> {};
@@ -122,7 +114,6 @@ TEST_P(RunStop, LeavesExactlyWhatTheModeAndPassPromise) {
     };
     Run(stop.mode);
     EXPECT_TRUE(ui.dialogs.empty());
-    const std::string scratch = folder / TemporaryFileName;
     EXPECT_FALSE(Exists(scratch));
     if (stop.pass == RunPass::WriteBack) {
         // The file is already cut short once writing back begins: the pass always completes.

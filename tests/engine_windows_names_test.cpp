@@ -49,37 +49,29 @@ const NameForm kForms[] = {
      [](const std::string& full) { return FolderOfPath(full) + "\\.\\elsewhere\\..\\" + NameOfPath(full); }},
 };
 
-class RunUnderName : public ::testing::TestWithParam<NameForm> {
+class RunUnderName : public PlainFileUnderFullName<::testing::TestWithParam<NameForm>> {
 protected:
-    void SetUp() override {
-        base = FullName(folder.Path().u8string());
-        source = base + "\\plain.txt";
-        WriteBytes(source, data);
-    }
-    TempFolder folder;
-    std::string base;
-    std::string source;
-    const Bytes data = RandomBytes(200000);
+    RunUnderName() : PlainFileUnderFullName(200000) {}
     ScriptedUi ui;
 };
 
 TEST_P(RunUnderName, CopyReadsAndWritesTheFilesThatTheNamesReach) {
     const std::string target = base + "\\locked.bin";
     ui.newFileNames.push_back(GetParam().write(target));
-    TransformFile(GetParam().write(source), kKey, TransformMode::CopyToNewFile, ui);
+    TransformFile(GetParam().write(file), kKey, TransformMode::CopyToNewFile, ui);
     EXPECT_EQ(ui.doneNotices, 1);
     ASSERT_TRUE(ui.dialogs.empty()) << ui.dialogs.front().message << " (" << ui.dialogs.front().systemReason << ")";
     EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
-    EXPECT_EQ(ReadBytes(source), data);
+    EXPECT_EQ(ReadBytes(file), data);
 }
 
 TEST_P(RunUnderName, OverwriteRewritesTheFileThatTheNameReaches) {
-    const std::string name = GetParam().write(source);
+    const std::string name = GetParam().write(file);
     ui.openDialogFileName = name;
     TransformFile(name, kKey, TransformMode::OverwriteFile, ui);
     EXPECT_EQ(ui.doneNotices, 1);
     ASSERT_TRUE(ui.dialogs.empty()) << ui.dialogs.front().message << " (" << ui.dialogs.front().systemReason << ")";
-    EXPECT_EQ(ReadBytes(source), Locked(data, kKey));
+    EXPECT_EQ(ReadBytes(file), Locked(data, kKey));
     EXPECT_FALSE(Exists(base + "\\" + kScratchName));
 }
 

@@ -3,7 +3,11 @@
 // Names of every form that Windows takes, for the tests of the runs under them: the long form,
 // folders past MAX_PATH, and a network share, which Wine lends from a folder of its prefix.
 
+#include "PathNames.h"
 #include "WindowsText.h"
+
+#include "engine_file_bytes.h"
+#include "engine_temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,3 +122,19 @@ constexpr const char* kNoTestShare = "no network share to test with: Wine lends 
 inline bool EnterFolder(const std::string& folder) {
     return ::SetCurrentDirectoryW(WideFromUtf8(folder).c_str()) != 0;
 }
+
+// A fresh folder, known by the full name that the system makes of it, holding plain.txt with data.
+// Fixture is the GoogleTest fixture class that the tests take.
+template <class Fixture> class PlainFileUnderFullName : public Fixture {
+protected:
+    explicit PlainFileUnderFullName(std::size_t size) : data(RandomBytes(size)) {}
+    void SetUp() override {
+        base = FullName(folder.Path().u8string());
+        file = base + "\\plain.txt";
+        WriteBytes(file, data);
+    }
+    TempFolder folder;
+    std::string base;
+    std::string file;
+    const Bytes data;
+};

@@ -3,7 +3,6 @@
 #include "KeyNumber.h"
 #include "SpinButton.h"
 #include "SpinEditor.h"
-#include "TCSpinEditAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,7 +60,6 @@ TCSpinEdit::TCSpinEdit(QWidget* parent)
       downButton_(new SpinButton(SpinButton::Direction::Down, this)), shownText_(QStringLiteral("0")) {
     // Tab reaches the editor through the proxy; clicks are left to the editor and the buttons, so
     // that a click with another mouse button on a step button does not move the focus here.
-    TCSpinEditAccessible::Register();
     setFocusPolicy(Qt::TabFocus);
     setFocusProxy(editor_);
     setBackgroundRole(QPalette::Base);

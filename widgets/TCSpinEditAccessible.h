@@ -24,7 +24,7 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // Makes the key fields answer with this interface; done once, by the first field created.
+    // Makes the key fields answer with this interface; done once, by the window that holds them.
     static void Register();
 
 private:

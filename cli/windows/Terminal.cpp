@@ -23,7 +23,7 @@ BOOL WINAPI GiveBack(DWORD) {
 
 // One line typed on the console, as the console has it in UTF-16. The line end is not echoed
 // either: it is shown here, so that the next line starts afresh.
-KeyInput::Reading ReadConsoleLine(std::string& line) {
+KeyLine::Reading ReadConsoleLine(std::string& line) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     std::wstring typed;
     wchar_t buffer[256];
@@ -31,16 +31,16 @@ KeyInput::Reading ReadConsoleLine(std::string& line) {
     while (typed.find(L'\n') == std::wstring::npos && ::ReadConsoleW(input, buffer, 256, &count, nullptr) &&
            count > 0) {
         typed.append(buffer, count);
-        if (typed.size() > KeyInput::kMaxLine + 2)
-            return KeyInput::Reading::TooLong;
+        if (typed.size() > KeyLine::kMaxLine + 2)
+            return KeyLine::Reading::TooLong;
     }
     std::fputs("\n", stderr);
     const bool ended = typed.find(L'\n') != std::wstring::npos;
     typed = typed.substr(0, typed.find_first_of(L"\r\n"));
     line = Utf8FromWide(typed);
-    if (line.size() > KeyInput::kMaxLine)
-        return KeyInput::Reading::TooLong;
-    return ended || !line.empty() ? KeyInput::Reading::Line : KeyInput::Reading::EndOfInput;
+    if (line.size() > KeyLine::kMaxLine)
+        return KeyLine::Reading::TooLong;
+    return ended || !line.empty() ? KeyLine::Reading::Line : KeyLine::Reading::EndOfInput;
 }
 
 // A console, not a pipe, a file or NUL (for which isatty holds too).
@@ -85,8 +85,8 @@ bool Terminal::ErrorsGoToTerminal() {
     return IsConsole(STD_ERROR_HANDLE);
 }
 
-KeyInput::Reading Terminal::ReadAnswer(std::string& line) {
-    return InputIsTerminal() ? ReadConsoleLine(line) : KeyInput::ReadLine(STDIN_FILENO, line);
+KeyLine::Reading Terminal::ReadAnswer(std::string& line) {
+    return InputIsTerminal() ? ReadConsoleLine(line) : KeyLine::ReadLine(STDIN_FILENO, line);
 }
 
 // A console of the program's own, apart from standard input, is not to be had.
