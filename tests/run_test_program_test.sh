@@ -83,12 +83,26 @@ grep -q "^FAILED" "$work/out" && fail "the listing was judged"
 
 # A hang: the backtraces name the function that waits, the report so far is shown, and nothing of
 # the program is left running.
+# Natively the backtraces come from gdb, which needs to be allowed to attach (ptrace); where it is
+# not, the hang is still caught and stopped, and only the backtraces' content goes unchecked.
+backtraces_checked=1
+if [ "${#launcher_options[@]}" -eq 0 ]; then
+    sleep 60 &
+    sleeper=$!
+    if ! command -v gdb >/dev/null 2>&1 || ! gdb -batch -nx -p "$sleeper" -ex "info threads" </dev/null 2>&1 |
+        grep -q "Thread"; then
+        echo "gdb cannot attach to a process here: the backtraces' content is not checked"
+        backtraces_checked=0
+    fi
+    kill "$sleeper"
+fi
+
 # The marks file, named after this test's own folder, tells this run's programs from those of any
 # other run of the suite on the machine.
 launch qt --hang 3 -- hang "$work/hang-once"
 expect_status fail "a hang"
 expect_text "had not ended after 3 s" "a hang"
-expect_text "WaitForAWakeUpThatNeverComes" "a hang's backtraces"
+[ "$backtraces_checked" -eq 1 ] && expect_text "WaitForAWakeUpThatNeverComes" "a hang's backtraces"
 expect_text "its report so far:" "a hang"
 expect_text "PASS   : before the end" "a hang's report so far"
 sleep 1
@@ -102,7 +116,8 @@ launch qt --hang 3 --retry-hang -- hang "$work/hang-runs"
 expect_status fail "a hang twice"
 expect_text "Running it once more." "a hang twice"
 [ "$(grep -c "had not ended after 3 s" "$work/out")" -eq 2 ] || fail "a hang twice: not two reports of the hang"
-[ "$(grep -c "WaitForAWakeUpThatNeverComes" "$work/out")" -ge 2 ] || fail "a hang twice: not two sets of backtraces"
+[ "$backtraces_checked" -eq 0 ] || [ "$(grep -c "WaitForAWakeUpThatNeverComes" "$work/out")" -ge 2 ] ||
+    fail "a hang twice: not two sets of backtraces"
 [ "$(cat "$work/hang-runs" 2>/dev/null | wc -l)" -eq 2 ] || fail "a hang twice: not run twice"
 # A program that failed is never run again.
 launch qt --hang 30 --retry-hang -- fail "$work/fail-runs"
