@@ -6,23 +6,6 @@
 
 #include <cerrno>
 
-namespace {
-
-// The folder that holds the file that a name reaches, every link followed, and the file's name in it.
-struct Place {
-    std::string folder;
-    std::string name;
-};
-
-std::optional<Place> PlaceOf(const std::string& fileName) {
-    const std::optional<std::string> resolved = ResolvedPath(fileName);
-    if (!resolved)
-        return std::nullopt;
-    return Place{FolderOfPath(*resolved), NameOfPath(*resolved)};
-}
-
-} // namespace
-
 bool SelectedFile::Open(const std::string& sourceFileName, TransformMode mode, bool standardInput) {
     if (standardInput)
         return input_.OpenStandardInput();
@@ -30,7 +13,7 @@ bool SelectedFile::Open(const std::string& sourceFileName, TransformMode mode, b
         return false;
     if (mode == TransformMode::CopyToNewFile)
         return true;
-    const std::optional<Place> place = PlaceOf(sourceFileName);
+    const std::optional<PathPlace> place = ResolvedPlace(sourceFileName);
     if (!place) {
         input_.SetError(errno);
         input_.Close();
