@@ -7,7 +7,9 @@ backtraces in its log. By hand, never by CTest.
     tests/provoke_hang.py BUILD_DIR [--tests REGEX] [--copies N] [--rounds N] [--busy N]
                           [--disk] [--one-core] [--fresh-prefix] [--hang SECONDS] [--logs DIR]
 
---busy N starts N busy loops beside the runs, --disk a writer that fills and flushes a file
+Each round runs every program --copies N times, N runs at a time, the copies of one program side
+by side (so N copies of a program usually run at once in one prefix). --busy N starts N busy
+loops beside the runs, --disk a writer that fills and flushes a file
 without end, --one-core holds the runs (not the load) to processor 0 with taskset, and
 --fresh-prefix makes a new Wine prefix before each round (a Windows build only), so that each
 round's first programs meet a Wine that has only just been set up.
