@@ -80,6 +80,10 @@ void ConsoleInterface::RunStopped(const std::string& leftBehind) {
     leftBehind_ = leftBehind;
 }
 
+void ConsoleInterface::ScratchFileLeft(const std::string& path, const std::string& systemReason) {
+    Print("The scratch file could not be deleted: " + path, systemReason);
+}
+
 void ConsoleInterface::ClearProgress() {
     if (shownWidth_ == 0)
         return;

@@ -44,6 +44,7 @@ public:
     bool ReadsStandardInput() const override { return settings_.standardInput; }
     bool WritesStandardOutput() const override { return settings_.standardOutput; }
     void RunStopped(const std::string& leftBehind) override;
+    void ScratchFileLeft(const std::string& path, const std::string& systemReason) override;
 
     // Removes the progress line, if one is shown.
     void ClearProgress();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -23,6 +24,25 @@ std::optional<FileIdentity> FileIdentity::OfDescriptor(int fd) {
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
     return FromStat(info);
+}
+
+std::int64_t FileIdentity::TimeSlackOf(int fd) {
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return 0;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case 0x4d44:     // FAT
+    case 0x2011bab0: // exFAT
+    case 0x5346544e: // NTFS
+    case 0x7366746e: // NTFS (ntfs3)
+    case 0x65735546: // FUSE
+    case 0x6969:     // NFS
+    case 0xff534d42: // CIFS
+    case 0xfe534d42: // SMB2
+        return std::int64_t{2} * 1000000000;
+    default:
+        return 0;
+    }
 }
 
 std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {

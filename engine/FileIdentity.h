@@ -30,7 +30,20 @@ struct FileIdentity {
         return device == other.device && inode == other.inode;
     }
 
+    // Whether the contents were last changed at the same time as other's, give or take slack
+    // (see TimeSlackOf).
+    bool ModifiedAsWhen(const FileIdentity& other, std::int64_t slack) const {
+        const std::int64_t difference = modified - other.modified;
+        return difference <= slack && -difference <= slack;
+    }
+
     static std::optional<FileIdentity> OfDescriptor(int fd);
+    // How far apart two readings of an unchanged file's modified time can be, in its units, on the
+    // file system of the open file fd: 0 where the system keeps the time it reports, two seconds
+    // where the file system keeps coarser times than the system reports until the file leaves
+    // its cache (FAT keeps two seconds, exFAT ten milliseconds), or where a driver in user space
+    // or a server answers for the file (FUSE, network file systems).
+    static std::int64_t TimeSlackOf(int fd);
     // Follows symbolic links; nothing when the name reaches no file.
     static std::optional<FileIdentity> OfName(const std::string& name);
     // The name itself, not what a symbolic link there points to.

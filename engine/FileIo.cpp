@@ -31,10 +31,23 @@ int FileIo::RenameAt(int folder, const char* from, const char* to, bool replace)
         return static_cast<int>(result);
     // A file system without renameat2's flags: a new link fails on a name that exists, just as
     // the rename would, and the old name goes once the new one stands.
-    if (::linkat(folder, from, folder, to, 0) != 0)
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        ::unlinkat(folder, from, 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
         return -1;
-    ::unlinkat(folder, from, 0);
-    return 0;
+    // Nor links (FAT, exFAT, many FUSE and network file systems): a plain rename once the name is
+    // found free. A file that another program puts there between the look and the rename is
+    // replaced; nothing else can tell the two apart on such a file system.
+    struct stat info {};
+    if (::fstatat(folder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return ::renameat(folder, from, folder, to);
 }
 
 int FileIo::Lock(int fd, bool exclusive) {

@@ -76,6 +76,10 @@ bool OutputFile::Empty() {
 bool OutputFile::ChangeMode(mode_t mode) {
     if (fd_ >= 0 && FileIo::Current().ChangeMode(fd_, mode) == 0)
         return true;
+    // A file system without permission bits (FAT, exFAT, some FUSE ones): its files have the
+    // mount's mode, and the run's own file is as readable as any other there.
+    if (fd_ >= 0 && (errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP))
+        return true;
     error_ = fd_ < 0 ? EBADF : errno;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "FileIo.h"
 #include "PathNames.h"
+#include "SystemError.h"
 
 #include <cerrno>
 
@@ -40,8 +41,10 @@ bool ScratchFile::StillAtItsName() const {
 }
 
 bool ScratchFile::Remove() {
-    if (!StillAtItsName())
+    if (!StillAtItsName()) {
+        error_ = kChangedMeanwhile;
         return false;
+    }
     if (FileIo::Current().RemoveAt(folder_, name_.c_str()) != 0) {
         error_ = errno;
         return false;

@@ -77,8 +77,10 @@ public:
         TransformFile(selected, kKey, TransformMode::OverwriteFile, ui);
         ASSERT_TRUE(changed) << "the moment for the change never came";
     }
-    void ExpectAbortedWithTheResultInTheScratchFile() {
-        EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    // rewritten: whether the run had begun to write the result over the selected file.
+    void ExpectAbortedWithTheResultInTheScratchFile(bool rewritten = false) {
+        EXPECT_EQ(ui.OnlyDialog().message,
+                  rewritten ? AbortedPartlyRewritten(selected, scratch) : kAbortedKeptIn + scratch);
         EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ui.doneNotices, 0);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
@@ -255,7 +257,7 @@ TEST_P(ChangingWorldDuringWriteBack, KeepsOtherProgramsBytesAndTheScratchFile) {
             return writingBack && wanted && e.path == selected && ++seen == GetParam().nth;
         },
         [&] { GetParam().make(*this); });
-    ExpectAbortedWithTheResultInTheScratchFile();
+    ExpectAbortedWithTheResultInTheScratchFile(true);
     GetParam().check(*this);
 }
 

@@ -309,7 +309,7 @@ TEST_F(DurableRun, CopyBackIsInPlaceAndAFailureKeepsTheScratchFile) {
         PartlyInSystem io;
         io.failure = failure;
         TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
-        EXPECT_EQ(fresh.OnlyDialog().message, kAbortedKeptIn + scratch);
+        EXPECT_EQ(fresh.OnlyDialog().message, AbortedPartlyRewritten(selected, scratch));
         EXPECT_EQ(fresh.OnlyDialog().failure, RunFailure::Aborted);
         EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
         // Never emptied: new bytes at the start, the old ones after them.

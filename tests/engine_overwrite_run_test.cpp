@@ -101,12 +101,13 @@ TEST_F(OverwriteRun, NinetyNineTakenNamesGiveTheTemporaryFileErrorAndChangeNothi
 TEST_F(OverwriteRun, ClosesTheReadStreamBeforeTheWrittenOneInEachPass) {
     FaultyFileIo io;
     Run();
-    // Opening order: selected (read), scratch (write), scratch (read), selected (write).
+    // Opening order: selected (read), scratch (write), scratch (read), selected (write), and the
+    // selected file read once more for the check, after the writing is closed.
     std::vector<std::string> closed;
     for (const auto& entry : io.log)
         if (entry.call == Call::Close && entry.path != folder.Path().string())
             closed.push_back(entry.path);
-    EXPECT_EQ(closed, (std::vector<std::string>{scratch, scratch, selected, selected}));
+    EXPECT_EQ(closed, (std::vector<std::string>{scratch, scratch, selected, selected, selected}));
 }
 
 TEST_F(OverwriteRun, ScratchFileIsOnDiskAndOpenForReadingBeforeTheFileIsEmptied) {
@@ -362,6 +363,7 @@ struct CopyBackFault {
     bool onSelected;
     bool fileUnchanged;
     bool ordinaryCopy; // the system cannot copy between the two files: read and write it is
+    bool rewritten;    // the selected file had been written to: the message says it may be partly rewritten
 };
 
 void PrintTo(const CopyBackFault& c, std::ostream* os) {
@@ -376,7 +378,8 @@ TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatH
     if (GetParam().ordinaryCopy)
         io.Fail(Call::CopyRange, selected, EXDEV);
     Run();
-    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().message,
+              GetParam().rewritten ? AbortedPartlyRewritten(selected, scratch) : kAbortedKeptIn + scratch);
     EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
     EXPECT_EQ(ui.OnlyDialog().buttons, kOk);
@@ -389,22 +392,36 @@ TEST_P(OverwriteRunCopyBackFault, ShowsProcessAbortedAndNamesTheScratchFileThatH
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, OverwriteRunCopyBackFault,
-    ::testing::Values(CopyBackFault{"ReopenFileForWriting", Call::OpenForWriting, true, true, false},
-                      CopyBackFault{"ReopenScratchForReading", Call::OpenForReading, false, true, false},
-                      CopyBackFault{"CopyInTheSystem", Call::CopyRange, true, false, false},
-                      CopyBackFault{"ReadScratch", Call::Read, false, false, true},
-                      CopyBackFault{"WriteFile", Call::Write, true, false, true},
-                      CopyBackFault{"SyncFile", Call::Sync, true, false, false},
-                      CopyBackFault{"CloseFile", Call::Close, true, false, false}));
+    ::testing::Values(CopyBackFault{"ReopenFileForWriting", Call::OpenForWriting, true, true, false, false},
+                      CopyBackFault{"ReopenScratchForReading", Call::OpenForReading, false, true, false, false},
+                      CopyBackFault{"CopyInTheSystem", Call::CopyRange, true, false, false, false},
+                      CopyBackFault{"ReadScratch", Call::Read, false, false, true, false},
+                      CopyBackFault{"WriteFile", Call::Write, true, false, true, false},
+                      CopyBackFault{"SyncFile", Call::Sync, true, false, false, true},
+                      CopyBackFault{"CloseFile", Call::Close, true, false, false, true}));
 
 TEST_F(OverwriteRun, ScratchFileThatCannotBeDeletedStillEndsWithTheDoneNotice) {
     FaultyFileIo io;
-    io.Fail(Call::Remove, scratch);
+    io.Fail(Call::Remove, scratch, EACCES);
     Run();
     EXPECT_EQ(ui.doneNotices, 1);
     EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(ui.scratchLeft, std::vector<std::string>{scratch + " (Permission denied)"});
     EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+}
+
+// The selected file's blocks are reserved before its first byte is rewritten: a file with holes
+// on a full disk stays as it was, and the scratch file keeps the result.
+TEST_F(OverwriteRun, NoRoomForTheSelectedFilesBlocksIsFoundBeforeItsFirstByteIsRewritten) {
+    FaultyFileIo io;
+    io.Fail(Call::Allocate, selected, ENOSPC);
+    Run();
+    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().systemReason, "No space left on device");
+    EXPECT_EQ(ReadBytes(selected), data);
+    EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+    EXPECT_TRUE(ui.scratchLeft.empty());
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(PageCache, BytesWrittenByAnotherProgramDuringTheComparisonAreNoticed) {
     };
     Run(TransformMode::OverwriteFile);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(ui.OnlyDialog().message, kAbortedKeptIn + scratch);
+    EXPECT_EQ(ui.OnlyDialog().message, AbortedPartlyRewritten(selected, scratch));
     EXPECT_EQ(ui.OnlyDialog().failure, RunFailure::Aborted);
     EXPECT_EQ(ui.doneNotices, 0);
     EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));

@@ -39,7 +39,8 @@ public:
     int saveDialogs = 0;
     int doneNotices = 0;
     std::vector<RunProgress> reports;
-    std::vector<std::string> stops; // what each run that stopped left behind
+    std::vector<std::string> stops;       // what each run that stopped left behind
+    std::vector<std::string> scratchLeft; // each scratch file that could not be deleted, and why
 
     std::optional<std::string> AskNewFileName() override {
         ++saveDialogs;
@@ -70,6 +71,9 @@ public:
 
     bool StopRequested() override { return stopRequested; }
     void RunStopped(const std::string& leftBehind) override { stops.push_back(leftBehind); }
+    void ScratchFileLeft(const std::string& path, const std::string& systemReason) override {
+        scratchLeft.push_back(path + " (" + systemReason + ")");
+    }
 
     // The one error dialog that the run showed; an empty message when it showed none or several.
     Dialog OnlyDialog() const { return dialogs.size() == 1 ? dialogs.front() : Dialog{"", 0, "", std::nullopt}; }

@@ -22,7 +22,11 @@ public:
     bool ReopenSelectedFile();
     bool WriteBack();
     bool SelectedFileHoldsResult(bool rewritten);
-    void RemoveScratchFile() { scratch_.Remove(); }
+    // Deletes the scratch file; where it cannot, says so to the front end, which may tell.
+    void RemoveScratchFile() {
+        if (!scratch_.Remove())
+            ui_.ScratchFileLeft(scratch_.FullPath(), ReasonText(scratch_.Error()));
+    }
 
 private:
     FilePass::Result TransformIntoScratch(ProgressMeter& meter);
@@ -114,6 +118,12 @@ bool OverwriteRun::ReopenSelectedFile() {
 // The result is written over the selected file from its first byte, and flushed. The pass cannot
 // be stopped: the selected file would be cut short. False, with the reason kept, when it failed.
 bool OverwriteRun::WriteBack() {
+    // The selected file's blocks are reserved first, which changes none of its bytes: a file with
+    // holes on a disk without room for them fails here, before anything is rewritten.
+    if (!target_.Preallocate(resultSize_)) {
+        error_ = target_.Error();
+        return false;
+    }
     ProgressMeter meter(ui_, TransformMode::OverwriteFile, RunPass::WriteBack, resultSize_, false);
     meter.Begin();
     // Nothing reads the scratch file after this pass: the selected file's new bytes can take its
@@ -131,22 +141,35 @@ bool OverwriteRun::WriteBack() {
 bool OverwriteRun::SelectedFileHoldsResult(bool rewritten) {
     if (rewritten) {
         const auto now = FileIdentity::OfDescriptor(target_.Descriptor());
-        const bool atItsName = selected_.StillAtItsName();
-        rewritten = now && static_cast<std::uint64_t>(now->size) == resultSize_ && now->links > 0 && atItsName &&
-                    FilePass::HasFingerprint(selected_.Descriptor(), resultSize_, written_, error_);
+        rewritten = now && static_cast<std::uint64_t>(now->size) == resultSize_ && now->links > 0;
+        if (!rewritten)
+            error_ = kChangedMeanwhile;
+    }
+    result_.Close();
+    if (!target_.Close() && rewritten) {
+        rewritten = false;
+        error_ = target_.Error();
+    }
+    if (rewritten) {
+        InputFile check;
+        const int fd = selected_.OpenForCheck(check) ? check.Descriptor() : selected_.Descriptor();
+        rewritten = selected_.StillAtItsName() && FilePass::HasFingerprint(fd, resultSize_, written_, error_);
         if (!rewritten && error_ == 0)
             error_ = kChangedMeanwhile;
     }
-    if (!CloseWriteBackFiles() || !rewritten)
-        return Abort(error_ != 0 ? error_ : target_.Error());
-    return true;
+    selected_.Close();
+    return rewritten || Abort(error_ != 0 ? error_ : target_.Error());
 }
 
 // Shows that the run stopped with the complete result in the scratch file, which stays.
+// Once the write-back has written a byte, the selected file may hold part of the result and part
+// of its old bytes, and the message says so.
 bool OverwriteRun::Abort(int error) {
     CloseWriteBackFiles();
-    ui_.ShowFailure(RunFailure::Aborted,
-                    std::string(RunText::kAborted) + "\n" + RunText::kResultKeptIn + scratch_.FullPath(),
+    std::string message = std::string(RunText::kAborted) + "\n";
+    if (target_.Written() > 0)
+        message += RunText::kMayBePartlyRewritten + sourceFileName_ + "\n";
+    ui_.ShowFailure(RunFailure::Aborted, message + RunText::kResultKeptIn + scratch_.FullPath(),
                     ButtonSet(DialogButton::OK), error);
     return false;
 }

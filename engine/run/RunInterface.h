@@ -46,7 +46,9 @@ enum class RunFailure {
 };
 
 // The texts of the run's messages, shown as they are. Those that end in ": " are followed by a
-// file's full path; kAborted is followed by a line break, kResultKeptIn and the scratch file's path.
+// file's full path; kAborted is followed by a line break, kResultKeptIn and the scratch file's path,
+// with a line of kMayBePartlyRewritten and the selected file's name between them once the
+// selected file has been written to.
 namespace RunText {
 inline constexpr char kCannotOpen[] = "Cannot Open File: ";
 inline constexpr char kCannotRead[] = "Cannot Read File: ";
@@ -55,6 +57,7 @@ inline constexpr char kDifferentName[] = "Specify a Different Name for New File"
 inline constexpr char kTemporaryError[] = "Error Writing to Temporary File";
 inline constexpr char kAborted[] = "File Error - Process Aborted";
 inline constexpr char kResultKeptIn[] = "The complete result is kept in: ";
+inline constexpr char kMayBePartlyRewritten[] = "The file may be partly rewritten: ";
 inline constexpr char kInUse[] = "File Is in Use by Another Run of Tumblet: ";
 } // namespace RunText
 
@@ -103,6 +106,15 @@ public:
     // of an incomplete file that the run wrote and could not remove (it was moved away, or the
     // removal failed); empty when nothing that it wrote is left.
     virtual void RunStopped(const std::string& leftBehind) { (void)leftBehind; }
+
+    // Called once, before the done notice, when an overwrite run's scratch file could not be
+    // deleted at its end (the folder refused, or another program had moved it): it stays where it
+    // is, with a second copy of the result. systemReason as for ShowErrorDialog. The window says
+    // nothing of it, since the run is done all the same.
+    virtual void ScratchFileLeft(const std::string& path, const std::string& systemReason) {
+        (void)path;
+        (void)systemReason;
+    }
 
     // The run's error dialog for a failure whose reason is error (an errno value, kChangedMeanwhile
     // or 0 for none).

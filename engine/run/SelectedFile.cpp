@@ -26,6 +26,7 @@ bool SelectedFile::Open(const std::string& sourceFileName, TransformMode mode, b
         input_.Close();
         return false;
     }
+    timeSlack_ = FileIdentity::TimeSlackOf(input_.Descriptor());
     return true;
 }
 
@@ -37,7 +38,7 @@ bool SelectedFile::StillTheFileRead(std::uint64_t size) const {
     const FileIdentity& read = input_.Identity();
     const auto atName = AtItsName();
     return static_cast<std::uint64_t>(read.size) == size && atName && atName->SameFileAs(read) && atName->links > 0 &&
-           static_cast<std::uint64_t>(atName->size) == size && atName->modified == read.modified;
+           static_cast<std::uint64_t>(atName->size) == size && atName->ModifiedAsWhen(read, timeSlack_);
 }
 
 bool SelectedFile::StillAtItsName() const {
@@ -47,6 +48,13 @@ bool SelectedFile::StillAtItsName() const {
 
 OutputFile::Opening SelectedFile::OpenForWriteBack(OutputFile& target) const {
     return target.OpenExisting(folder_.Descriptor(), name_, true);
+}
+
+bool SelectedFile::OpenForCheck(InputFile& check) const {
+    if (check.OpenIn(folder_.Descriptor(), name_, false) && check.Identity().SameFileAs(input_.Identity()))
+        return true;
+    check.Close();
+    return false;
 }
 
 std::optional<FileIdentity> SelectedFile::AtItsName() const {

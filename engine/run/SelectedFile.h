@@ -39,11 +39,17 @@ public:
     // Opens the file at its name for writing over its bytes in place: never created, never through
     // a link, nothing cut away.
     OutputFile::Opening OpenForWriteBack(OutputFile& target) const;
+    // Opens the file at its name for reading once more, so that the reading goes to the file
+    // system and not to pages that the first descriptor may have kept from before the write-back
+    // (FUSE drivers can serve stale pages there). Only a descriptor of the very file that was
+    // read is kept; otherwise check is left closed.
+    bool OpenForCheck(InputFile& check) const;
 
 private:
     std::optional<FileIdentity> AtItsName() const;
 
     InputFile input_;
     Folder folder_;
-    std::string name_; // inside folder_
+    std::int64_t timeSlack_ = 0; // of the file system that holds the file
+    std::string name_;           // inside folder_
 };

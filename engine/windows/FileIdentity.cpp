@@ -96,3 +96,14 @@ std::optional<FileIdentity> FileIdentity::At(int folder, const std::string& name
 mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
     return mode;
 }
+
+// FAT keeps two seconds, exFAT ten milliseconds; the others keep what they report.
+std::int64_t FileIdentity::TimeSlackOf(int fd) {
+    const HANDLE handle = static_cast<HANDLE>(FileIo::SystemHandle(fd));
+    wchar_t system[MAX_PATH + 1] = {};
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !::GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1))
+        return 0;
+    const std::wstring name(system);
+    return name == L"FAT" || name == L"FAT32" || name == L"exFAT" ? std::int64_t{2} * 10000000 : 0;
+}
