@@ -14,7 +14,10 @@ FileIdentity FromStat(const struct stat& info) {
             info.st_mode & 07777,
             info.st_size,
             std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<std::uint64_t>(info.st_nlink)};
+            static_cast<std::uint64_t>(info.st_nlink),
+            S_ISFIFO(info.st_mode),
+            info.st_uid,
+            info.st_gid};
 }
 
 } // namespace

@@ -25,6 +25,10 @@ struct FileIdentity {
     std::int64_t modified = 0; // the time of the last change to the contents, in the system's units
     // The names that the file has; 0 once it has been deleted while still open.
     std::uint64_t links = 1;
+    bool fifo = false;
+    // The owner and group; 0 on Windows, where files have neither.
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
 
     bool SameFileAs(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;

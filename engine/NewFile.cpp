@@ -1,7 +1,9 @@
 #include "NewFile.h"
 
+#include "FileAttributes.h"
 #include "FileIo.h"
 #include "PathNames.h"
+#include "SharedFolder.h"
 #include "SystemError.h"
 
 #include <cerrno>
@@ -20,10 +22,15 @@ NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& so
         }
         return Opening::Opened;
     }
-    // A link at the chosen name stays; the file that it leads to is the one replaced.
-    const std::string path = ResolvedPath(chosen).value_or(chosen);
-    name_ = NameOfPath(path);
-    folderPath_ = FolderOfPath(path);
+    // A link at the chosen name stays; the file that it leads to is the one replaced, unless
+    // another user left it in a shared folder.
+    int error = 0;
+    const std::optional<PathPlace> place = PlaceToWrite(chosen, !mustBeNew, error);
+    if (!place)
+        return Fail(error);
+    name_ = place->name;
+    folderPath_ = place->folder;
+    source_ = source;
     if (!folder_.Open(folderPath_))
         return Fail(folder_.Error());
     existing_ = FileIdentity::At(folder_.Descriptor(), name_, false);
@@ -33,20 +40,46 @@ NewFile::Opening NewFile::Open(const std::string& chosen, const FileIdentity& so
         return Fail(EEXIST);
     if (existing_ && existing_->folder)
         return Fail(EISDIR);
+    if (existing_ && !MayWriteExistingIn(folder_.Descriptor(), *existing_))
+        return Fail(kFileOfAnotherUser);
     if (existing_ && !existing_->regular)
         return OpenDirectly(source);
     // A file that cannot be written is not replaced either: a read-only file stays as it is.
     if (existing_ && !Writable())
         return Fail(direct_.Error());
-    mode_ = existing_ ? existing_->permissions : FileIdentity::PermissionsOfNewFile(source.permissions & 0666);
-    if (incomplete_.Create(folder_.Descriptor(), folderPath_, name_ + kIncompleteSuffix)) {
+    // The result is never more readable than the source, whatever the file that it replaces allowed.
+    mode_ = existing_ ? existing_->permissions & source.permissions & 0777
+                      : FileIdentity::PermissionsOfNewFile(source.permissions & 0666);
+    if (CreateIncomplete()) {
         viaIncomplete_ = true;
+        inPlace_ = existing_ && existing_->links > 1;
         return Opening::Opened;
     }
-    const int error = incomplete_.Error();
+    error = incomplete_.Error();
     if (existing_ && (error == EACCES || error == EPERM || error == EROFS))
         return OpenDirectly(source);
     return Fail(error);
+}
+
+// The file of its own is named after the chosen name; where the folder takes no name that long,
+// after as much of it as fits, and at last after the program.
+bool NewFile::CreateIncomplete() {
+    constexpr std::size_t kRoomForNumber = 5; // " (99)"
+    const std::size_t suffix = sizeof kIncompleteSuffix - 1;
+    const std::size_t longest = 255 - suffix - kRoomForNumber;
+    for (const std::size_t keep : {name_.size(), longest, longest / 2, std::size_t{0}}) {
+        if (keep > name_.size())
+            continue;
+        std::size_t cut = keep;
+        while (cut > 0 && cut < name_.size() && (static_cast<unsigned char>(name_[cut]) & 0xc0) == 0x80)
+            --cut; // never inside a character
+        const std::string base = cut == 0 ? std::string("Tumblet") : name_.substr(0, cut);
+        if (incomplete_.Create(folder_.Descriptor(), folderPath_, base + kIncompleteSuffix))
+            return true;
+        if (incomplete_.Error() != ENAMETOOLONG)
+            return false;
+    }
+    return false;
 }
 
 int NewFile::Error() const {
@@ -61,11 +94,19 @@ bool NewFile::Finish() {
         return output.Close();
     if (!viaIncomplete_)
         return output.Sync() && output.Close();
+    int error = 0;
+    if (existing_ && !inPlace_ &&
+        !CarryAttributes(folder_.Descriptor(), name_, *existing_, output.Descriptor(), source_, error))
+        inPlace_ = true;
     if (!output.ChangeMode(mode_) || !output.Sync() || !output.Close())
         return false;
+    complete_ = true;
+    if (inPlace_)
+        return true;
     // The user chose to replace an existing file; a new name must still be free.
     if (!incomplete_.RenameTo(name_, existing_.has_value()))
         return Fail(incomplete_.Error()) == Opening::Opened;
+    renamed_ = true;
     if (!folder_.Sync())
         return Fail(folder_.Error()) == Opening::Opened;
     return true;
@@ -75,6 +116,8 @@ std::string NewFile::RemoveIncomplete() {
     Output().Close();
     if (stream_)
         return chosen_;
+    if (renamed_)
+        return {};
     if (viaIncomplete_)
         return incomplete_.Remove() ? std::string() : incomplete_.FullPath();
     if (!direct_.Identity().regular)

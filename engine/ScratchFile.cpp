@@ -29,7 +29,7 @@ bool ScratchFile::Create(int folder, const std::string& folderPath, const std::s
         fullPath_ = folderPath.empty() ? name : PathInFolder(folderPath, name);
         return true;
     }
-    error_ = EEXIST;
+    error_ = kNoFreeName;
     return false;
 }
 

@@ -7,6 +7,12 @@
 constexpr int kNotRegularFile = -1;
 // For a file that another program changed, moved or replaced while the run worked on it.
 constexpr int kChangedMeanwhile = -2;
+// For a symbolic link that another user left in a shared folder, which the run does not follow.
+constexpr int kLinkOfAnotherUser = -3;
+// For a file or FIFO of another user in a shared folder, which the run does not write.
+constexpr int kFileOfAnotherUser = -4;
+// For a temporary file none of whose names is free.
+constexpr int kNoFreeName = -5;
 
 std::string ReasonText(int error);
 // The system's own words for an errno value above 0; on Windows, where the value came from a

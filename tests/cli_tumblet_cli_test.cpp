@@ -198,7 +198,8 @@ TEST_F(TumbletCli, OverwriteRunPutsTheScratchFileInTheFilesFolder) {
                                           ("docs/Delete me when done with Tumblet (" + std::to_string(number) + ")"));
     const Outcome o = RunCli({"--overwrite", inDocs}, "100 200 300\n");
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tumblet-cli: " + kTemporaryError + " in " + (folder / "docs") + " (File exists)\n");
+    EXPECT_EQ(o.err, "tumblet-cli: " + kTemporaryError + " in " + (folder / "docs") +
+                         " (All 99 temporary names beside it are taken)\n");
     EXPECT_EQ(ReadBytes(inDocs), data);
 }
 

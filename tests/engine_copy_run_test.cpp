@@ -218,18 +218,23 @@ TEST_F(CopyRun, NewFileTakesTheSourcesPermissionBitsLessTheUmask) {
 #endif
 }
 
-TEST_F(CopyRun, ExistingFileKeepsItsOwnMode) {
+// A replaced file keeps its mode as far as it is no wider than the source's: the result is never
+// more readable than the file it was made from.
+TEST_F(CopyRun, ExistingFileKeepsItsModeNoWiderThanTheSource) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no permission bits";
 #else
-    ::chmod(source.c_str(), 0600);
-    WriteBytes(target, {1});
-    ::chmod(target.c_str(), 0664);
-    Run(target);
-    struct stat info {};
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0664u);
-    EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+    for (const auto& [sourceMode, targetMode, resultMode] :
+         {std::tuple{0600u, 0664u, 0600u}, std::tuple{0644u, 0640u, 0640u}, std::tuple{0640u, 0604u, 0600u}}) {
+        ::chmod(source.c_str(), sourceMode);
+        WriteBytes(target, {1});
+        ::chmod(target.c_str(), targetMode);
+        Run(target);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, resultMode) << std::oct << sourceMode << " over " << targetMode;
+        EXPECT_EQ(ReadBytes(target), Locked(data, kKey));
+    }
 #endif
 }
 

@@ -2,6 +2,7 @@
 #include "Folder.h"
 #include "NewFile.h"
 #include "ScratchFile.h"
+#include "SystemError.h"
 
 #include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
@@ -50,7 +51,7 @@ TEST_F(ScratchFileNames, EachTakenNumberPassesToTheNextUpToTheLast) {
     }
     ScratchFile after;
     EXPECT_FALSE(Create(after));
-    EXPECT_EQ(after.Error(), EEXIST);
+    EXPECT_EQ(after.Error(), kNoFreeName);
     EXPECT_FALSE(Exists(temp / Numbered(kBase, ScratchFile::kLastNumber + 1)));
     for (int number = 1; number <= ScratchFile::kLastNumber; ++number)
         EXPECT_EQ(ReadBytes(temp / Numbered(kBase, number)), Bytes{static_cast<std::uint8_t>(number)}) << number;
@@ -136,21 +137,32 @@ TEST_F(NewFileNames, EveryIncompleteNameTakenFailsTheOpening) {
         WriteBytes(Numbered(chosen + kIncompleteSuffix, number), Bytes{static_cast<std::uint8_t>(number)});
     NewFile target;
     EXPECT_EQ(target.Open(chosen, source, false, false), NewFile::Opening::Failed);
-    EXPECT_EQ(target.Error(), EEXIST);
+    EXPECT_EQ(target.Error(), kNoFreeName);
     EXPECT_FALSE(Exists(chosen));
     EXPECT_EQ(ReadBytes(Numbered(chosen + kIncompleteSuffix, ScratchFile::kLastNumber)),
               Bytes{static_cast<std::uint8_t>(ScratchFile::kLastNumber)});
 }
 
 #ifndef _WIN32
-// A chosen name that fits the folder but leaves no room for the suffix cannot be written: the
-// copy never writes to a new name directly.
-TEST_F(NewFileNames, ANewNameWithoutRoomForTheSuffixFails) {
-    const std::string chosen = temp / std::string(250, 'r');
-    NewFile target;
-    EXPECT_EQ(target.Open(chosen, source, false, false), NewFile::Opening::Failed);
-    EXPECT_EQ(target.Error(), ENAMETOOLONG);
-    EXPECT_FALSE(Exists(chosen));
+// A chosen name that fits the folder but leaves no room for the suffix is written all the same:
+// the file of its own takes as much of the name as fits, and never a character cut in two.
+TEST_F(NewFileNames, ANewNameWithoutRoomForTheSuffixGetsAShortenedTemporaryName) {
+    for (const std::string& name : {std::string(250, 'r'), std::string(247, 'r') + "\xc3\xa9\xc3\xa9\xc3\xa9"}) {
+        const std::string chosen = temp / name;
+        NewFile target;
+        ASSERT_EQ(target.Open(chosen, source, false, false), NewFile::Opening::Opened);
+        const std::string incomplete = target.Incomplete().Name();
+        EXPECT_LE(incomplete.size(), 255u - 5);
+        EXPECT_EQ(incomplete.substr(incomplete.size() - kIncompleteSuffix.size()), kIncompleteSuffix);
+        EXPECT_EQ(name.compare(0, incomplete.size() - kIncompleteSuffix.size(),
+                               incomplete.substr(0, incomplete.size() - kIncompleteSuffix.size())),
+                  0);
+        EXPECT_NE(static_cast<unsigned char>(name[incomplete.size() - kIncompleteSuffix.size()]) & 0xc0, 0x80u);
+        ASSERT_TRUE(target.Output().Write(reinterpret_cast<const std::uint8_t*>("x"), 1));
+        ASSERT_TRUE(target.Finish());
+        EXPECT_EQ(ReadBytes(chosen), Bytes{'x'});
+        EXPECT_FALSE(Exists(temp / incomplete));
+    }
 }
 #endif
 

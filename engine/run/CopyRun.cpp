@@ -3,6 +3,7 @@
 #include "FilePass.h"
 #include "NewFile.h"
 #include "ProgressMeter.h"
+#include "SystemError.h"
 
 #include <memory>
 
@@ -36,6 +37,63 @@ std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const Fi
     }
 }
 
+// Rewrites the file that the run replaces, in place, from the complete and flushed new file, when a
+// rename could not keep what the file had; then checks it and removes the new file. Until the
+// check has passed the new file holds the whole result, and a failure names it.
+bool RewriteInPlace(NewFile& target, const Fingerprint& written, RunInterface& ui, const std::string& targetFileName) {
+    ScratchFile& complete = target.Incomplete();
+    InputFile result;
+    OutputFile replaced;
+    int error = 0;
+    if (!result.OpenIn(complete.Folder(), complete.Name(), false) || !result.Identity().SameFileAs(complete.Identity()))
+        error = result.Error() != 0 ? result.Error() : kChangedMeanwhile;
+    else if (replaced.OpenExisting(target.FolderDescriptor(), target.Name(), true) != OutputFile::Opening::Opened)
+        error = replaced.Error();
+    else if (!replaced.Identity().SameFileAs(target.Replaced()))
+        error = kChangedMeanwhile;
+    const std::uint64_t size = written.Length();
+    bool rewritten = false;
+    if (error == 0) {
+        // Where this user may (the owner, or root), the file becomes no more readable than the source.
+        replaced.ChangeMode(target.Mode());
+        if (replaced.Preallocate(size)) {
+            ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::WriteBack, size, false);
+            meter.Begin();
+            result.GiveBackReadPages();
+            const FilePass::Result back = FilePass::CopyInSystem(result, replaced, size, meter);
+            rewritten = back == FilePass::Result::Complete && replaced.Written() == size && replaced.Truncate(size) &&
+                        replaced.Sync();
+            error = back == FilePass::Result::ReadFailed ? result.Error() : replaced.Error();
+        } else {
+            error = replaced.Error();
+        }
+    }
+    result.Close();
+    rewritten = replaced.Close() && rewritten;
+    if (rewritten) {
+        InputFile check;
+        rewritten = check.OpenIn(target.FolderDescriptor(), target.Name(), false) &&
+                    check.Identity().SameFileAs(target.Replaced()) &&
+                    FilePass::HasFingerprint(check.Descriptor(), size, written, error);
+        if (!rewritten && error == 0)
+            error = kChangedMeanwhile;
+    }
+    if (rewritten) {
+        if (!complete.Remove())
+            ui.ScratchFileLeft(complete.FullPath(), ReasonText(complete.Error()));
+        return true;
+    }
+    std::string message = RunText::kCannotWrite + targetFileName;
+    if (replaced.Written() > 0) {
+        message += std::string("\n") + RunText::kMayBePartlyRewritten + targetFileName + "\n" + RunText::kResultKeptIn +
+                   complete.FullPath();
+    } else if (!complete.Remove()) {
+        message += std::string("\n") + RunText::kResultKeptIn + complete.FullPath();
+    }
+    ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
+    return false;
+}
+
 } // namespace
 
 void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, KeystreamCipher& cipher, RunInterface& ui,
@@ -54,10 +112,14 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
     if (!source.Identity().regular)
         meter.SizeUnknown();
     FilePass::Result pass = FilePass::Result::WriteFailed;
+    // What a replace writes, for checking the replaced file if it is rewritten in place.
+    Fingerprint written;
     // Standard output is written from where the shell left it: nothing of it is reserved.
     if (target.IsStream() || output.Preallocate(size)) {
         source.ReadAhead();
-        pass = meter.Begin() ? FilePass::CopyBytes(source, output, &cipher, meter) : FilePass::Result::Stopped;
+        pass = meter.Begin()
+                   ? FilePass::CopyBytes(source, output, &cipher, meter, target.Replaces() ? &written : nullptr)
+                   : FilePass::Result::Stopped;
     }
     // The source is read to its end: its lock goes before the new file is finished or removed.
     selected.Close();
@@ -68,14 +130,24 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
     // "Done" means the new file is on the disk under its name: the user may delete the original next.
     if (pass != FilePass::Result::Complete || !target.Finish()) {
         const int error = target.Error();
-        target.RemoveIncomplete();
-        if (pass == FilePass::Result::ReadFailed)
+        const bool complete = target.Complete();
+        const std::string left = target.RemoveIncomplete();
+        if (pass == FilePass::Result::ReadFailed) {
             ui.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + sourceFileName, ButtonSet(DialogButton::OK),
                            source.Error());
-        else
-            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + targetFileName, ButtonSet(DialogButton::OK),
-                           error);
+            return;
+        }
+        // What the disk holds: the whole result under the chosen name (its folder could not be
+        // flushed), the whole result in the file of its own, or nothing of it.
+        std::string message = RunText::kCannotWrite + targetFileName;
+        if (target.Renamed())
+            message += std::string("\n") + RunText::kResultKeptIn + targetFileName;
+        else if (complete && !left.empty())
+            message += std::string("\n") + RunText::kResultKeptIn + left;
+        ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
         return;
     }
+    if (target.RewritesInPlace() && !RewriteInPlace(target, written, ui, targetFileName))
+        return;
     ui.ShowDoneNotice();
 }
