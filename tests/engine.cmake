@@ -60,3 +60,12 @@ target_compile_definitions(cli_concurrent_tests PRIVATE TUMBLET_CLI_PATH="$<TARG
 add_dependencies(cli_concurrent_tests tumblet-cli)
 tumblet_test_program(cli_concurrent_tests gtest)
 gtest_discover_tests(cli_concurrent_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
+
+# tumblet-cli on image files of the USB sticks' file systems, exFAT, FAT and NTFS, mounted by their
+# FUSE drivers (as root, where /dev/fuse and the drivers are there).
+add_executable(cli_stick_filesystem_tests cli_stick_filesystems_test.cpp)
+target_link_libraries(cli_stick_filesystem_tests PRIVATE tumblet_engine GTest::gtest_main util)
+target_compile_definitions(cli_stick_filesystem_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
+add_dependencies(cli_stick_filesystem_tests tumblet-cli)
+tumblet_test_program(cli_stick_filesystem_tests gtest)
+gtest_discover_tests(cli_stick_filesystem_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
