@@ -77,11 +77,12 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds li
 
 // A tumblet-cli started in the background with its standard input read from a file (a regular
 // file, not a terminal) and its output going to files: reading two pipes in turn could block on a
-// full one. prefix, if given, is put before the program, as "setpriv --reuid=...".
+// full one. prefix, if given, is put before the program, as "setpriv --reuid=...". program:
+// tumblet-cli, or a test build of it.
 class CliProcess {
 public:
     CliProcess(const std::vector<std::string>& arguments, const std::string& input,
-               const std::vector<std::string>& prefix = {}) {
+               const std::vector<std::string>& prefix = {}, const char* program = TUMBLET_CLI_PATH) {
         in_ = std::tmpfile();
         out_ = std::tmpfile();
         err_ = std::tmpfile();
@@ -94,9 +95,9 @@ public:
             ::dup2(fileno(out_), 1);
             ::dup2(fileno(err_), 2);
             if (prefix.empty())
-                ExecCli(arguments);
+                ExecCli(arguments, program);
             std::vector<std::string> all = prefix;
-            all.push_back(TUMBLET_CLI_PATH);
+            all.push_back(program);
             all.insert(all.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (auto& a : all)

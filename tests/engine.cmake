@@ -69,3 +69,20 @@ target_compile_definitions(cli_stick_filesystem_tests PRIVATE TUMBLET_CLI_PATH="
 add_dependencies(cli_stick_filesystem_tests tumblet-cli)
 tumblet_test_program(cli_stick_filesystem_tests gtest)
 gtest_discover_tests(cli_stick_filesystem_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
+
+# Runs in folders that other users share: their links and files at the chosen name, what a replaced
+# file keeps, names at their limits, and what the messages say is left on the disk.
+add_executable(cli_shared_folder_tests cli_shared_folder_test.cpp)
+target_link_libraries(cli_shared_folder_tests PRIVATE tumblet_engine GTest::gtest_main)
+# tumblet-cli that stops itself just before it renames or removes a name in a folder, for the tests
+# of a last step that fails.
+add_executable(tumblet-cli-stop-before-rename-or-removal ../cli/main.cpp ../cli/Entry.cpp
+    cli_stop_before_rename_or_removal.cpp)
+target_link_libraries(tumblet-cli-stop-before-rename-or-removal PRIVATE tumblet_cli)
+target_compile_definitions(cli_shared_folder_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
+    TUMBLET_CLI_STOP_BEFORE_RENAME_OR_REMOVAL_PATH="$<TARGET_FILE:tumblet-cli-stop-before-rename-or-removal>")
+add_dependencies(cli_shared_folder_tests tumblet-cli tumblet-cli-stop-before-rename-or-removal)
+tumblet_test_program(cli_shared_folder_tests gtest)
+# Named after the program, so that ctest -R shared picks them all.
+gtest_discover_tests(cli_shared_folder_tests TEST_PREFIX cli_shared_folder_tests. DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
