@@ -23,18 +23,11 @@ std::string FolderOfPath(const std::string& path);
 // The last name of a path, after its last separator.
 std::string NameOfPath(const std::string& path);
 
-// The folder that holds the file that a name reaches, every symbolic link followed, and the file's
-// name in it: one question, one answer. Nothing when the name reaches no file.
+// A folder and the name of a file in it.
 struct PathPlace {
     std::string folder;
     std::string name;
 };
-inline std::optional<PathPlace> ResolvedPlace(const std::string& name) {
-    const std::optional<std::string> resolved = ResolvedPath(name);
-    if (!resolved)
-        return std::nullopt;
-    return PathPlace{FolderOfPath(*resolved), NameOfPath(*resolved)};
-}
 
 #ifdef _WIN32
 // The name as the Windows API takes it at any length: full, in the "\\?\" form ("\\?\C:\...",

@@ -2,6 +2,7 @@
 
 #include "FileIo.h"
 #include "PathNames.h"
+#include "SharedFolder.h"
 #include "SystemError.h"
 
 #include <cerrno>
@@ -13,9 +14,11 @@ bool SelectedFile::Open(const std::string& sourceFileName, TransformMode mode, b
         return false;
     if (mode == TransformMode::CopyToNewFile)
         return true;
-    const std::optional<PathPlace> place = ResolvedPlace(sourceFileName);
+    // The file rewritten is never one that another user's link in a shared folder leads to.
+    int error = 0;
+    const std::optional<PathPlace> place = PlaceToWrite(sourceFileName, true, error);
     if (!place) {
-        input_.SetError(errno);
+        input_.SetError(error);
         input_.Close();
         return false;
     }

@@ -16,7 +16,8 @@
 class SelectedFile {
 public:
     // Opens the file for reading, and for an overwrite its folder too. A symbolic link at its name
-    // is followed once, here: the folder held is the one that holds the file itself. With
+    // is followed once, here: the folder held is the one that holds the file itself, and a link
+    // that another user left in a shared folder is not followed for an overwrite. With
     // standardInput the process's standard input is read instead. False, with Input().Error() set,
     // when the file cannot be opened or has changed hands before its folder was reached.
     bool Open(const std::string& sourceFileName, TransformMode mode, bool standardInput);
