@@ -174,8 +174,16 @@ int FileIo::RenameAt(int folder, const char* from, const char* to, bool replace)
         return -1;
     }
     ForgetWindowsError();
+    const std::wstring fromName = SystemName(fromPath);
+    const std::wstring toName = SystemName(toPath);
+    // A replace keeps what the replaced file had: its security descriptor, attributes and
+    // alternate streams. Where that cannot be done (no file at the name any more, a file system
+    // that refuses), the new file simply takes the name.
+    if (replace && ::ReplaceFileW(toName.c_str(), fromName.c_str(), nullptr,
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+        return 0;
     const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
-    return ::MoveFileExW(SystemName(fromPath).c_str(), SystemName(toPath).c_str(), flags) ? 0 : Failed();
+    return ::MoveFileExW(fromName.c_str(), toName.c_str(), flags) ? 0 : Failed();
 }
 
 int FileIo::Lock(int fd, bool exclusive) {
