@@ -467,4 +467,35 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
                        ::testing::Values(TransformMode::CopyToNewFile, TransformMode::OverwriteFile)));
 
+#ifndef _WIN32
+// A replaced file with other names is rewritten in place, so that every name sees the result; a
+// failure after its first byte says so and names the complete new file, which stays.
+TEST_F(CopyRun, ReplacedFileWithOtherNamesIsRewrittenInPlaceAndAFailureNamesTheCompleteResult) {
+    const std::string other = folder / "other name";
+    for (const bool fails : {false, true}) {
+        WriteBytes(target, Bytes(data.size() + 100, 7));
+        std::filesystem::remove(other);
+        ASSERT_EQ(::link(target.c_str(), other.c_str()), 0);
+        const std::string incomplete = target + kIncompleteSuffix;
+        ScriptedUi fresh;
+        fresh.newFileNames = {target};
+        FaultyFileIo io;
+        if (fails)
+            io.Fail(Call::Sync, target, EIO);
+        TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
+        if (!fails) {
+            EXPECT_EQ(fresh.doneNotices, 1);
+            EXPECT_TRUE(fresh.dialogs.empty());
+            EXPECT_EQ(ReadBytes(other), Locked(data, kKey));
+            EXPECT_FALSE(Exists(incomplete));
+            continue;
+        }
+        EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + target + "\nThe file may be partly rewritten: " + target +
+                                                  "\nThe complete result is kept in: " + incomplete);
+        EXPECT_EQ(fresh.OnlyDialog().systemReason, "Input/output error");
+        EXPECT_EQ(ReadBytes(incomplete), Locked(data, kKey));
+    }
+}
+#endif
+
 } // namespace
