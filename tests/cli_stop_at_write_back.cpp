@@ -2,26 +2,19 @@
 // begins (the first copy inside the system, or the first write after it could not), so that a test
 // can act at exactly that moment and let it go on with SIGCONT.
 #include "FileIo.h"
-
-#include <csignal>
+#include "cli_stop_once.h"
 
 namespace {
 
 class StopAtWriteBack : public FileIo {
 public:
     ssize_t CopyRange(int in, int out, std::size_t size) override {
-        StopOnce();
+        stop_();
         return FileIo::CopyRange(in, out, size);
     }
 
 private:
-    void StopOnce() {
-        if (stopped_)
-            return;
-        stopped_ = true;
-        std::raise(SIGSTOP);
-    }
-    bool stopped_ = false;
+    StopOnce stop_;
 };
 
 StopAtWriteBack seam;

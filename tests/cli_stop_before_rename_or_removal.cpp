@@ -3,30 +3,23 @@
 // name, the overwrite's deletion of its scratch file), so that a test can change the folder at
 // exactly that moment and let it go on with SIGCONT.
 #include "FileIo.h"
-
-#include <csignal>
+#include "cli_stop_once.h"
 
 namespace {
 
 class StopBeforeRenameOrRemoval : public FileIo {
 public:
     int RenameAt(int folder, const char* from, const char* to, bool replace) override {
-        StopOnce();
+        stop_();
         return FileIo::RenameAt(folder, from, to, replace);
     }
     int RemoveAt(int folder, const char* name) override {
-        StopOnce();
+        stop_();
         return FileIo::RemoveAt(folder, name);
     }
 
 private:
-    void StopOnce() {
-        if (stopped_)
-            return;
-        stopped_ = true;
-        std::raise(SIGSTOP);
-    }
-    bool stopped_ = false;
+    StopOnce stop_;
 };
 
 StopBeforeRenameOrRemoval seam;

@@ -467,6 +467,25 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
                        ::testing::Values(TransformMode::CopyToNewFile, TransformMode::OverwriteFile)));
 
+// A failed copy removes its file of its own; where it cannot, the message names it, and says
+// whether it holds the complete result (the rename failed) or only part of it (a write failed).
+TEST_F(CopyRun, FileOfItsOwnThatCannotBeRemovedIsNamed) {
+    const std::string incomplete = target + kIncompleteSuffix;
+    for (const auto& [call, line] : {std::pair{Call::Write, "\nAn incomplete file is left at: "},
+                                     std::pair{Call::Rename, "\nThe complete result is kept in: "}}) {
+        std::filesystem::remove(incomplete);
+        ScriptedUi fresh;
+        fresh.newFileNames = {target};
+        FaultyFileIo io;
+        io.Fail(call, call == Call::Write ? incomplete : target, ENOSPC);
+        io.Fail(Call::Remove, incomplete, EACCES);
+        TransformFile(source, kKey, TransformMode::CopyToNewFile, fresh);
+        EXPECT_EQ(fresh.OnlyDialog().message, kCannotWrite + target + line + incomplete);
+        EXPECT_TRUE(Exists(incomplete));
+        EXPECT_FALSE(Exists(target));
+    }
+}
+
 #ifndef _WIN32
 // A replaced file with other names is rewritten in place, so that every name sees the result; a
 // failure after its first byte says so and names the complete new file, which stays.

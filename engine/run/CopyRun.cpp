@@ -138,12 +138,13 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
             return;
         }
         // What the disk holds: the whole result under the chosen name (its folder could not be
-        // flushed), the whole result in the file of its own, or nothing of it.
+        // flushed), the whole result or part of it in a file that could not be removed, or nothing
+        // (a device, FIFO or standard output keeps what it was given).
         std::string message = RunText::kCannotWrite + targetFileName;
         if (target.Renamed())
             message += std::string("\n") + RunText::kResultKeptIn + targetFileName;
-        else if (complete && !left.empty())
-            message += std::string("\n") + RunText::kResultKeptIn + left;
+        else if (!left.empty() && !target.IsStream() && output.Identity().regular)
+            message += std::string("\n") + (complete ? RunText::kResultKeptIn : RunText::kIncompleteLeftAt) + left;
         ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
         return;
     }

@@ -48,7 +48,8 @@ enum class RunFailure {
 // The texts of the run's messages, shown as they are. Those that end in ": " are followed by a
 // file's full path; kAborted is followed by a line break, kResultKeptIn and the scratch file's path,
 // with a line of kMayBePartlyRewritten and the selected file's name between them once the
-// selected file has been written to.
+// selected file has been written to. A copy's failure adds a line of kResultKeptIn or
+// kIncompleteLeftAt and the path of a file of the run that could not be removed.
 namespace RunText {
 inline constexpr char kCannotOpen[] = "Cannot Open File: ";
 inline constexpr char kCannotRead[] = "Cannot Read File: ";
@@ -58,6 +59,7 @@ inline constexpr char kTemporaryError[] = "Error Writing to Temporary File";
 inline constexpr char kAborted[] = "File Error - Process Aborted";
 inline constexpr char kResultKeptIn[] = "The complete result is kept in: ";
 inline constexpr char kMayBePartlyRewritten[] = "The file may be partly rewritten: ";
+inline constexpr char kIncompleteLeftAt[] = "An incomplete file is left at: ";
 inline constexpr char kInUse[] = "File Is in Use by Another Run of Tumblet: ";
 } // namespace RunText
 
