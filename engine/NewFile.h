@@ -44,8 +44,6 @@ public:
     const std::string& Name() const { return name_; }
     const FileIdentity& Replaced() const { return *existing_; }
     mode_t Mode() const { return mode_; }
-    // Whether an existing file is replaced: the caller then keeps a fingerprint of what it writes.
-    bool Replaces() const { return existing_.has_value() && viaIncomplete_; }
 
     // Removes what the run wrote: the file of its own, or a regular file written directly (nothing
     // in a locked file tells a truncated one from a whole one). A device or FIFO stays, and so does

@@ -38,15 +38,21 @@ std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const Fi
 }
 
 // Rewrites the file that the run replaces, in place, from the complete and flushed new file, when a
-// rename could not keep what the file had; then checks it and removes the new file. Until the
-// check has passed the new file holds the whole result, and a failure names it.
-bool RewriteInPlace(NewFile& target, const Fingerprint& written, RunInterface& ui, const std::string& targetFileName) {
+// rename could not keep what the file had; then checks it against the new file's fingerprint and
+// removes the new file. Until the check has passed the new file holds the whole result, and a
+// failure names it. The new file is read once more for its fingerprint: a rare case, which costs
+// the usual replace nothing.
+bool RewriteInPlace(NewFile& target, RunInterface& ui, const std::string& targetFileName) {
     ScratchFile& complete = target.Incomplete();
     InputFile result;
     OutputFile replaced;
+    Fingerprint written;
     int error = 0;
     if (!result.OpenIn(complete.Folder(), complete.Name(), false) || !result.Identity().SameFileAs(complete.Identity()))
         error = result.Error() != 0 ? result.Error() : kChangedMeanwhile;
+    else if (!FilePass::FingerprintOf(result.Descriptor(), static_cast<std::uint64_t>(result.Identity().size), written,
+                                      error))
+        error = error != 0 ? error : kChangedMeanwhile;
     else if (replaced.OpenExisting(target.FolderDescriptor(), target.Name(), true) != OutputFile::Opening::Opened)
         error = replaced.Error();
     else if (!replaced.Identity().SameFileAs(target.Replaced()))
@@ -112,14 +118,10 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
     if (!source.Identity().regular)
         meter.SizeUnknown();
     FilePass::Result pass = FilePass::Result::WriteFailed;
-    // What a replace writes, for checking the replaced file if it is rewritten in place.
-    Fingerprint written;
     // Standard output is written from where the shell left it: nothing of it is reserved.
     if (target.IsStream() || output.Preallocate(size)) {
         source.ReadAhead();
-        pass = meter.Begin()
-                   ? FilePass::CopyBytes(source, output, &cipher, meter, target.Replaces() ? &written : nullptr)
-                   : FilePass::Result::Stopped;
+        pass = meter.Begin() ? FilePass::CopyBytes(source, output, &cipher, meter) : FilePass::Result::Stopped;
     }
     // The source is read to its end: its lock goes before the new file is finished or removed.
     selected.Close();
@@ -148,7 +150,7 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
         ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
         return;
     }
-    if (target.RewritesInPlace() && !RewriteInPlace(target, written, ui, targetFileName))
+    if (target.RewritesInPlace() && !RewriteInPlace(target, ui, targetFileName))
         return;
     ui.ShowDoneNotice();
 }

@@ -77,10 +77,9 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t off
 
 } // namespace
 
-bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
+bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error) {
     constexpr std::size_t kBlock = InputFile::kBufferSize;
     std::vector<std::uint8_t> block(kBlock);
-    Fingerprint found;
     std::uint64_t givenBack = 0;
     for (std::uint64_t done = 0; done < size;) {
         const std::size_t want = size - done < kBlock ? static_cast<std::size_t>(size - done) : kBlock;
@@ -91,6 +90,13 @@ bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& exp
         InputFile::GiveBackBehind(fd, done, givenBack);
     }
     FileIo::Current().DropCached(fd, static_cast<off_t>(givenBack), 0);
+    return true;
+}
+
+bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
+    Fingerprint found;
+    if (!FingerprintOf(fd, size, found, error))
+        return false;
     if (found != expected) {
         error = kChangedMeanwhile;
         return false;
