@@ -119,6 +119,8 @@ void Fingerprint::AddWord(const std::uint8_t* word) {
 }
 
 void Fingerprint::Add(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return; // data may be null: an empty block
     length_ += size;
     if (pendingSize_ > 0) {
         const std::size_t take = size < 8 - pendingSize_ ? size : 8 - pendingSize_;

@@ -1,5 +1,6 @@
 #include "XorKernel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -32,7 +33,8 @@ __attribute__((target("sse2"))) void XorSse2(const std::uint8_t* in, std::uint8_
     std::size_t i = 0;
     if (streaming) {
         // Streaming stores need an aligned destination: the first bytes go the ordinary way.
-        const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16;
+        // Never past the end: a short block may end before the first aligned byte.
+        const std::size_t head = std::min(count, (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16);
         XorPortable(in, out, masks, head);
         for (i = head; i + 64 <= count; i += 64)
             for (std::size_t j = 0; j < 64; j += 16) {
@@ -61,7 +63,7 @@ __attribute__((target("avx2"))) void XorAvx2(const std::uint8_t* in, std::uint8_
                                              std::size_t count, bool streaming) {
     std::size_t i = 0;
     if (streaming) {
-        const std::size_t head = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+        const std::size_t head = std::min(count, (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32);
         XorPortable(in, out, masks, head);
         for (i = head; i + 128 <= count; i += 128)
             for (std::size_t j = 0; j < 128; j += 32) {

@@ -35,11 +35,14 @@ TEST(Fingerprint, IsTheSameHoweverTheBytesAreCutAndWhicheverWayItIsCounted) {
         for (const auto& cut : cuts)
             EXPECT_TRUE(Of(data, cut) == whole) << "instruction " << instruction << ", cut at " << cut.size();
     }
-    // One byte at a time.
+    // One byte at a time, with empty blocks between, one of them without any buffer at all.
     Fingerprint::UseInstruction(false);
     Fingerprint bytewise;
-    for (const std::uint8_t byte : data)
+    bytewise.Add(nullptr, 0);
+    for (const std::uint8_t byte : data) {
         bytewise.Add(&byte, 1);
+        bytewise.Add(&byte, 0);
+    }
     EXPECT_TRUE(bytewise == whole);
     EXPECT_EQ(whole.Length(), data.size());
     Fingerprint::UseInstruction(had);

@@ -182,8 +182,42 @@ INSTANTIATE_TEST_SUITE_P(
                                          BlockCase{3, 5376, 0}, BlockCase{5, 5377, 31}, BlockCase{0, 100003, 1},
                                          BlockCase{1, 768, 0}, BlockCase{2, 767, 3}, BlockCase{767, 2, 1},
                                          BlockCase{500, 1000, 6}, BlockCase{1000, 70000, 4},
-                                         BlockCase{7, (1 << 20) + 77, 13}),
+                                         BlockCase{7, (1 << 20) + 77, 13},
+                                         // Streaming stores, and a last chunk shorter than the bytes
+                                         // before the first aligned one.
+                                         BlockCase{0, 5376 * 200 + 1, 1}),
                        ::testing::Values(XorKernel::Path::Portable, XorKernel::Path::Sse2, XorKernel::Path::Avx2)));
+
+// The kernel itself, on every path, with and without streaming stores: every length up to a few
+// vectors and every misalignment of the destination give the reference bytes, and not one byte
+// past the end is written.
+class XorKernelPaths : public ::testing::TestWithParam<XorKernel::Path> {};
+
+TEST_P(XorKernelPaths, WritesExactlyCountBytesForEveryLengthAndAlignment) {
+    if (!XorKernel::Supported(GetParam()))
+        GTEST_SKIP() << PathName(GetParam()) << " is not available on this processor";
+    const XorKernel::Path previous = XorKernel::Select(GetParam());
+    const Bytes in = RandomBytes(300, 11);
+    const Bytes masks = RandomBytes(300, 12);
+    for (const bool streaming : {false, true})
+        for (std::size_t offset = 0; offset < 64; ++offset)
+            for (std::size_t count = 0; count <= 200; ++count) {
+                Bytes out(offset + count + 64, 0xA5);
+                XorKernel::Xor(in.data(), out.data() + offset, masks.data(), count, streaming);
+                for (std::size_t i = 0; i < out.size(); ++i) {
+                    const bool inside = i >= offset && i < offset + count;
+                    const std::uint8_t expected =
+                        inside ? static_cast<std::uint8_t>(in[i - offset] ^ masks[i - offset]) : 0xA5;
+                    ASSERT_EQ(out[i], expected) << "byte " << i << ", offset " << offset << ", count " << count
+                                                << (streaming ? ", streaming" : "");
+                }
+            }
+    XorKernel::Select(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, XorKernelPaths,
+                         ::testing::Values(XorKernel::Path::Portable, XorKernel::Path::Sse2, XorKernel::Path::Avx2),
+                         [](const ::testing::TestParamInfo<XorKernel::Path>& path) { return PathName(path.param); });
 
 TEST(KeystreamCipher, BlocksOfMixedSizesMatchTransformByte) {
     const KeyTriple key{65535, 65535, 2};
