@@ -1,10 +1,12 @@
 #include "CommandLine.h"
 
+#include "ShownName.h"
 #include "TumbletVersion.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <getopt.h>
+#include <optional>
 
 // At most 24 lines of at most 80 columns, so that it fits a default terminal.
 const char* const CommandLine::kHelp =
@@ -72,7 +74,38 @@ std::string LongOptionProblem(const std::string& argument) {
         return "option '--" + name + "' is ambiguous: " + matches;
     if (count == 1 && argument.find('=') != std::string::npos)
         return "option '" + matches + "' takes no value";
-    return "unknown option '" + argument.substr(0, argument.find('=')) + "'";
+    return "unknown option '" + ShownName(argument.substr(0, argument.find('='))) + "'";
+}
+
+// A descriptor number as the shell writes one: decimal digits only, no sign, no blanks.
+std::optional<int> DescriptorNumber(const char* text) {
+    if (*text == '\0')
+        return std::nullopt;
+    long fd = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        fd = fd * 10 + (*c - '0');
+        if (fd > 1 << 20)
+            return std::nullopt;
+    }
+    return static_cast<int>(fd);
+}
+
+// The whole character of an unknown short option: getopt names only its first byte, and stays on
+// the word while more bytes of it follow.
+std::string UnknownCharacter(const std::vector<char*>& argv, int next, int first) {
+    const auto lead = static_cast<unsigned char>(first);
+    if (lead < 0xc0 || static_cast<std::size_t>(next) >= argv.size() || argv[static_cast<std::size_t>(next)] == nullptr)
+        return std::string(1, static_cast<char>(first));
+    const std::string word = argv[static_cast<std::size_t>(next)];
+    const std::size_t at = word.find(static_cast<char>(first), 1);
+    if (at == std::string::npos)
+        return std::string(1, static_cast<char>(first));
+    std::size_t end = at + 1;
+    while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xc0) == 0x80)
+        ++end;
+    return word.substr(at, end - at);
 }
 
 } // namespace
@@ -132,15 +165,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
                 error = "--key-file needs a file name";
             else if (file)
                 line.keyFile = optarg;
-            else {
-                char* end = nullptr;
-                errno = 0;
-                const long fd = std::strtol(optarg, &end, 10);
-                if (*optarg == '\0' || *end != '\0' || errno != 0 || fd < 0 || fd > 1 << 20)
-                    error = std::string("--key-fd needs a descriptor number, not '") + optarg + "'";
-                else
-                    line.keyFd = static_cast<int>(fd);
-            }
+            else if (const std::optional<int> fd = DescriptorNumber(optarg))
+                line.keyFd = *fd;
+            else
+                error = "--key-fd needs a descriptor number, not '" + ShownName(optarg) + "'";
             break;
         }
         case 'h':
@@ -150,7 +178,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
             line.version = true;
             break;
         case ':':
-            error = optopt == 'k'      ? "--key-file needs a file name"
+            error = optopt == kKeyFile ? "--key-file needs a file name"
                     : optopt == kKeyFd ? "--key-fd needs a descriptor number"
                                        : "--output needs a file name";
             break;
@@ -160,7 +188,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
             if (optopt == 0 || IsOption(optopt))
                 error = LongOptionProblem(argv[static_cast<std::size_t>(optind - 1)]);
             else
-                error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+                error = "unknown option '-" + ShownName(UnknownCharacter(argv, optind, optopt)) + "'";
             break;
         }
         if (!error.empty())
@@ -173,6 +201,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, std::s
         error = "choose --output NEWFILE or --overwrite";
     else if (files != 1)
         error = files == 0 ? "no FILE given" : "only one FILE at a time";
+    else if (*argv[static_cast<std::size_t>(optind)] == '\0')
+        error = "the FILE name is empty";
     else
         line.file = argv[static_cast<std::size_t>(optind)];
     line.mode = overwrite ? TransformMode::OverwriteFile : TransformMode::CopyToNewFile;

@@ -3,6 +3,7 @@
 #include "FileIdentity.h"
 #include "PathNames.h"
 #include "ProgressLine.h"
+#include "ShownName.h"
 
 #include <ostream>
 #include <utility>
@@ -35,7 +36,7 @@ DialogButton ConsoleInterface::ShowErrorDialog(RunFailure failure, const std::st
     failed_ = true;
     // The scratch file goes to the current directory, which the window's text leaves unsaid.
     const std::string folder = failure == RunFailure::TemporaryFile ? CurrentFolder() : std::string();
-    Print(folder.empty() ? message : message + " in " + folder, systemReason);
+    Print(folder.empty() ? message : message + " in " + ShownName(folder), systemReason);
     return Contains(buttons, DialogButton::Cancel) ? DialogButton::Cancel : DialogButton::OK;
 }
 
@@ -81,7 +82,7 @@ void ConsoleInterface::RunStopped(const std::string& leftBehind) {
 }
 
 void ConsoleInterface::ScratchFileLeft(const std::string& path, const std::string& systemReason) {
-    Print("The scratch file could not be deleted: " + path, systemReason);
+    Print("The scratch file could not be deleted: " + ShownName(path), systemReason);
 }
 
 void ConsoleInterface::ClearProgress() {

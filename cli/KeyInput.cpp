@@ -2,6 +2,7 @@
 
 #include "KeyLine.h"
 #include "KeyNumber.h"
+#include "ShownName.h"
 #include "Terminal.h"
 
 #include <cerrno>
@@ -85,11 +86,20 @@ std::string Reason() {
 std::optional<KeyTriple> ReadKeyFile(const std::string& file, std::string& problem, std::string& warning) {
     const int fd = Terminal::OpenKeyFile(file);
     if (fd < 0) {
-        problem = "cannot read the key file " + file + " (" + Reason() + ")";
+        problem = "cannot read the key file " + ShownName(file) + " (" + Reason() + ")";
         return std::nullopt;
     }
-    if (Terminal::OthersMayRead(fd))
-        warning = "the key file " + file + " can be read by other users (chmod o-r " + file + ")";
+    // A key that others can change could be one that they know; one that they can read is theirs too.
+    const Terminal::Access access = Terminal::OthersWithAccess(fd);
+    if (!access.writers.empty()) {
+        ::close(fd);
+        problem = "the key file " + ShownName(file) + " can be changed by " + access.writers +
+                  "; keep it to yourself (chmod go-w " + ShownName(file) + ")";
+        return std::nullopt;
+    }
+    if (!access.readers.empty())
+        warning = "the key file " + ShownName(file) + " can be read by " + access.readers + " (chmod go-rwx " +
+                  ShownName(file) + ")";
     std::string line;
     const KeyLine::Reading reading = KeyLine::ReadLine(fd, line);
     ::close(fd);

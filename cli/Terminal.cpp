@@ -2,10 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,6 +107,10 @@ bool Terminal::InputIsTerminal() {
     return ::isatty(STDIN_FILENO) != 0;
 }
 
+bool Terminal::OutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
 bool Terminal::ErrorsGoToTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
@@ -118,9 +127,67 @@ int Terminal::OpenKeyFile(const std::string& file) {
     return ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
-bool Terminal::OthersMayRead(int fd) {
+namespace {
+
+std::string UserName(std::uint32_t uid) {
+    const passwd* user = ::getpwuid(uid);
+    return "user " + (user != nullptr ? std::string(user->pw_name) : std::to_string(uid));
+}
+
+std::string GroupName(std::uint32_t gid) {
+    const group* found = ::getgrgid(gid);
+    return found != nullptr ? std::string(found->gr_name) : std::to_string(gid);
+}
+
+void AddTo(std::string& list, const std::string& who) {
+    list += (list.empty() ? "" : ", ") + who;
+}
+
+} // namespace
+
+// As ssh looks at a private key: any access for the group or others counts, and so does every
+// user or group that the file's ACL names (where the file has one, its mask limits them all).
+Terminal::Access Terminal::OthersWithAccess(int fd) {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IROTH) != 0;
+    Access access;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return access;
+    const auto add = [&access](unsigned permissions, const std::string& who) {
+        if ((permissions & 4) != 0)
+            AddTo(access.readers, who);
+        if ((permissions & 2) != 0)
+            AddTo(access.writers, who);
+    };
+    // The stored list: a 4-byte version, then 8 bytes an entry: tag, permissions, id.
+    char list[4 + 8 * 64];
+    const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
+    if (size < 4) {
+        add((info.st_mode >> 3) & 7, "its group (" + GroupName(info.st_gid) + ")");
+        add(info.st_mode & 7, "every user");
+        return access;
+    }
+    const auto field16 = [&list](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(list[at]) |
+                                     (static_cast<unsigned char>(list[at + 1]) << 8));
+    };
+    unsigned mask = 7;
+    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8)
+        if (field16(at) == 0x10)
+            mask = field16(at + 2);
+    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8) {
+        const unsigned tag = field16(at);
+        const unsigned permissions = field16(at + 2);
+        const std::uint32_t id = field16(at + 4) | (field16(at + 6) << 16);
+        if (tag == 0x02)
+            add(permissions & mask, UserName(id));
+        else if (tag == 0x04)
+            add(permissions & mask, "its group (" + GroupName(info.st_gid) + ")");
+        else if (tag == 0x08)
+            add(permissions & mask, "group " + GroupName(id));
+        else if (tag == 0x20)
+            add(permissions, "every user");
+    }
+    return access;
 }
 
 bool Terminal::IsOpen(int fd) {

@@ -11,8 +11,10 @@ class Terminal {
 public:
     // Makes the standard streams what the runs take them for, before anything else is opened.
     static void SetUpStandardStreams();
-    // Whether standard input, or standard error, is a terminal that someone types at or reads.
+    // Whether standard input, standard output or standard error is a terminal that someone types
+    // at or reads.
     static bool InputIsTerminal();
+    static bool OutputIsTerminal();
     static bool ErrorsGoToTerminal();
     // One answer typed on standard input, or its next line when it is no terminal.
     static KeyLine::Reading ReadAnswer(std::string& line);
@@ -21,8 +23,14 @@ public:
     static int OpenOwnTerminal();
     // Opens a key file for reading; -1, with errno set, where it cannot be opened.
     static int OpenKeyFile(const std::string& file);
-    // Whether other users may read the file that fd has open.
-    static bool OthersMayRead(int fd);
+    // Who besides its owner may read, and who may change, the regular file that fd has open: its
+    // group, every user, and the users and groups that its ACL names, each as "its group (staff)",
+    // "every user", "user bob", "group audit", joined by commas. Empty where nobody else may.
+    struct Access {
+        std::string readers;
+        std::string writers;
+    };
+    static Access OthersWithAccess(int fd);
     static bool IsOpen(int fd);
     // Makes folder the current directory; false, with the system's reason, where it cannot.
     static bool EnterFolder(const std::string& folder, std::string& reason);

@@ -3,6 +3,7 @@
 #include "KeyInput.h"
 #include "KeystreamCipher.h"
 #include "PathNames.h"
+#include "ShownName.h"
 #include "StopSignals.h"
 #include "SystemError.h"
 #include "Terminal.h"
@@ -32,13 +33,13 @@ std::string StopMessage(int signal, const ConsoleInterface& console, TransformMo
         return name + " received";
     const std::string& left = console.LeftBehind();
     if (mode == TransformMode::OverwriteFile)
-        return "Stopped by " + name + "; " + SourceFileName + " is unchanged" +
-               (left.empty() ? "" : "; the incomplete temporary file " + left + " could not be removed");
+        return "Stopped by " + name + "; " + ShownName(SourceFileName) + " is unchanged" +
+               (left.empty() ? "" : "; the incomplete temporary file " + ShownName(left) + " could not be removed");
     if (left.empty())
         return "Stopped by " + name + "; the incomplete new file was removed";
     if (left == output)
-        return "Stopped by " + name + "; " + output + " is incomplete";
-    return "Stopped by " + name + "; the incomplete new file " + left + " could not be removed";
+        return "Stopped by " + name + "; " + ShownName(output) + " is incomplete";
+    return "Stopped by " + name + "; the incomplete new file " + ShownName(left) + " could not be removed";
 }
 
 // Makes folder the current directory; false, with the message shown, when it cannot be entered.
@@ -46,7 +47,7 @@ bool EnterFolder(const std::string& folder) {
     std::string reason;
     if (Terminal::EnterFolder(folder, reason))
         return true;
-    std::cerr << "tumblet-cli: Cannot enter folder " << folder << " (" << reason << ")\n";
+    std::cerr << "tumblet-cli: Cannot enter folder " << ShownName(folder) << " (" << reason << ")\n";
     return false;
 }
 
@@ -65,6 +66,12 @@ int TumbletCli(const std::vector<std::string>& arguments) {
         std::cout << CommandLine::kVersion;
         return kSuccess;
     }
+
+    // A locked file on a terminal is noise at best, and its bytes may be taken for the terminal's
+    // own commands; careful compressors refuse the same.
+    if (line.mode == TransformMode::CopyToNewFile && line.output == CommandLine::kStream && !line.force &&
+        Terminal::OutputIsTerminal())
+        return UsageError("standard output is a terminal: redirect it, or give --force to write the result there");
 
     // Before anything is opened: a key that is no key, or two answers that differ, change nothing.
     std::string warning;

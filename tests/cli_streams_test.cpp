@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+
 #include <sys/wait.h>
 
 namespace {
@@ -55,14 +57,51 @@ TEST_F(TumbletCliStreams, KeyFromADescriptor) {
     EXPECT_FALSE(Exists(folder / "c"));
 }
 
-TEST_F(TumbletCliStreams, KeyFileThatOthersCanReadIsUsedWithAWarning) {
-    for (const mode_t mode : {0600, 0640, 0604}) {
-        ::chmod((folder / "key").c_str(), mode);
-        const Outcome o = RunCli({"--key-file", folder / "key", "-o", "out", file}, "");
-        EXPECT_EQ(o.exitCode, 0) << o.err;
-        const bool warned = o.err.find("tumblet-cli: warning: the key file " + folder / "key" +
-                                       " can be read by other users") != std::string::npos;
-        EXPECT_EQ(warned, (mode & 0004) != 0) << std::oct << mode << ": " << o.err;
+// As ssh looks at a private key: a key file that anyone else may read is used with a warning that
+// names who, one that anyone else may change is refused, since its key could be theirs.
+TEST_F(TumbletCliStreams, KeyFileThatOthersCanReachIsWarnedAboutOrRefused) {
+    const std::string key = folder / "key";
+    const std::string group = "its group (" + std::string(::getgrgid(::getegid())->gr_name) + ")";
+    struct Case {
+        mode_t mode;
+        const char* acl; // given with setfacl -m, or nothing
+        std::string readers;
+        std::string writers;
+    };
+    const std::vector<Case> cases = {
+        {0600, nullptr, "", ""},
+        {0640, nullptr, group, ""},
+        {0604, nullptr, "every user", ""},
+        {0644, nullptr, group + ", every user", ""},
+        {0620, nullptr, "", group},
+        {0602, nullptr, "", "every user"},
+        {0600, "u:54329:r", "user 54329", ""},
+        {0600, "u:54329:rw", "user 54329", "user 54329"},
+    };
+    for (const Case& c : cases) {
+        ::chmod(key.c_str(), c.mode);
+        ::system(("setfacl -b '" + key + "' 2>/dev/null").c_str());
+        if (c.acl != nullptr && ::system(("setfacl -m " + std::string(c.acl) + " '" + key + "'").c_str()) != 0) {
+            ADD_FAILURE() << "setfacl -m " << c.acl << " failed (the package acl is missing?)";
+            continue;
+        }
+        const Outcome o = RunCli({"--key-file", key, "-o", "out", file}, "");
+        const std::string context = (c.acl != nullptr ? c.acl : "") + std::string(" ") + std::to_string(c.mode);
+        if (!c.writers.empty()) {
+            EXPECT_EQ(o.exitCode, 2) << context;
+            EXPECT_EQ(o.err.rfind("tumblet-cli: the key file " + key + " can be changed by " + c.writers +
+                                      "; keep it to yourself (chmod go-w " + key + ")\n",
+                                  0),
+                      0u)
+                << context << ": " << o.err;
+            EXPECT_FALSE(Exists(folder / "out"));
+            continue;
+        }
+        EXPECT_EQ(o.exitCode, 0) << context << ": " << o.err;
+        const std::string warning = "tumblet-cli: warning: the key file " + key + " can be read by " + c.readers +
+                                    " (chmod go-rwx " + key + ")\n";
+        EXPECT_EQ(o.err.find(warning) != std::string::npos, !c.readers.empty()) << context << ": " << o.err;
+        EXPECT_EQ(o.err.find("warning") != std::string::npos, !c.readers.empty()) << context << ": " << o.err;
         EXPECT_EQ(ReadBytes(folder / "out"), Locked(data, kKey));
         ::unlink((folder / "out").c_str());
     }

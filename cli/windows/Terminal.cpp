@@ -81,6 +81,10 @@ bool Terminal::InputIsTerminal() {
     return IsConsole(STD_INPUT_HANDLE);
 }
 
+bool Terminal::OutputIsTerminal() {
+    return IsConsole(STD_OUTPUT_HANDLE);
+}
+
 bool Terminal::ErrorsGoToTerminal() {
     return IsConsole(STD_ERROR_HANDLE);
 }
@@ -98,9 +102,9 @@ int Terminal::OpenKeyFile(const std::string& file) {
     return ::_wopen(WideFromUtf8(file).c_str(), _O_RDONLY | _O_BINARY);
 }
 
-// Windows has no permission bits for others to have.
-bool Terminal::OthersMayRead(int) {
-    return false;
+// Windows has no permission bits for others to have; a file's access list is the folder's.
+Terminal::Access Terminal::OthersWithAccess(int) {
+    return {};
 }
 
 bool Terminal::IsOpen(int fd) {

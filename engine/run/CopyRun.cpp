@@ -3,6 +3,7 @@
 #include "FilePass.h"
 #include "NewFile.h"
 #include "ProgressMeter.h"
+#include "ShownName.h"
 #include "SystemError.h"
 
 #include <memory>
@@ -27,8 +28,8 @@ std::unique_ptr<NewFile> OpenNewFile(const std::string& sourceFileName, const Fi
         if (opening == NewFile::Opening::Opened)
             return target;
         if (opening == NewFile::Opening::Failed) {
-            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + targetFileName, ButtonSet(DialogButton::OK),
-                           target->Error());
+            ui.ShowFailure(RunFailure::CannotWrite, RunText::kCannotWrite + ShownName(targetFileName),
+                           ButtonSet(DialogButton::OK), target->Error());
             return nullptr;
         }
         if (ui.ShowErrorDialog(RunFailure::DifferentName, RunText::kDifferentName,
@@ -89,12 +90,12 @@ bool RewriteInPlace(NewFile& target, RunInterface& ui, const std::string& target
             ui.ScratchFileLeft(complete.FullPath(), ReasonText(complete.Error()));
         return true;
     }
-    std::string message = RunText::kCannotWrite + targetFileName;
+    std::string message = RunText::kCannotWrite + ShownName(targetFileName);
     if (replaced.Written() > 0) {
-        message += std::string("\n") + RunText::kMayBePartlyRewritten + targetFileName + "\n" + RunText::kResultKeptIn +
-                   complete.FullPath();
+        message += std::string("\n") + RunText::kMayBePartlyRewritten + ShownName(targetFileName) + "\n" +
+                   RunText::kResultKeptIn + ShownName(complete.FullPath());
     } else if (!complete.Remove()) {
-        message += std::string("\n") + RunText::kResultKeptIn + complete.FullPath();
+        message += std::string("\n") + RunText::kResultKeptIn + ShownName(complete.FullPath());
     }
     ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
     return false;
@@ -135,18 +136,19 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
         const bool complete = target.Complete();
         const std::string left = target.RemoveIncomplete();
         if (pass == FilePass::Result::ReadFailed) {
-            ui.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + sourceFileName, ButtonSet(DialogButton::OK),
-                           source.Error());
+            ui.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + ShownName(sourceFileName),
+                           ButtonSet(DialogButton::OK), source.Error());
             return;
         }
         // What the disk holds: the whole result under the chosen name (its folder could not be
         // flushed), the whole result or part of it in a file that could not be removed, or nothing
         // (a device, FIFO or standard output keeps what it was given).
-        std::string message = RunText::kCannotWrite + targetFileName;
+        std::string message = RunText::kCannotWrite + ShownName(targetFileName);
         if (target.Renamed())
-            message += std::string("\n") + RunText::kResultKeptIn + targetFileName;
+            message += std::string("\n") + RunText::kResultKeptIn + ShownName(targetFileName);
         else if (!left.empty() && !target.IsStream() && output.Identity().regular)
-            message += std::string("\n") + (complete ? RunText::kResultKeptIn : RunText::kIncompleteLeftAt) + left;
+            message +=
+                std::string("\n") + (complete ? RunText::kResultKeptIn : RunText::kIncompleteLeftAt) + ShownName(left);
         ui.ShowFailure(RunFailure::CannotWrite, message, ButtonSet(DialogButton::OK), error);
         return;
     }

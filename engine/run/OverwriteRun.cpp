@@ -6,6 +6,7 @@
 #include "PathNames.h"
 #include "ProgressMeter.h"
 #include "ScratchFile.h"
+#include "ShownName.h"
 #include "SystemError.h"
 
 namespace {
@@ -77,8 +78,8 @@ bool OverwriteRun::WriteScratchFile(const char* scratchName) {
         return true;
     scratch_.Remove();
     if (pass == FilePass::Result::ReadFailed)
-        ui_.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + sourceFileName_, ButtonSet(DialogButton::OK),
-                        selected_.Input().Error());
+        ui_.ShowFailure(RunFailure::CannotRead, RunText::kCannotRead + ShownName(sourceFileName_),
+                        ButtonSet(DialogButton::OK), selected_.Input().Error());
     else
         ui_.ShowFailure(RunFailure::TemporaryFile, RunText::kTemporaryError, ButtonSet(DialogButton::OK),
                         output.Error());
@@ -168,8 +169,8 @@ bool OverwriteRun::Abort(int error) {
     CloseWriteBackFiles();
     std::string message = std::string(RunText::kAborted) + "\n";
     if (target_.Written() > 0)
-        message += RunText::kMayBePartlyRewritten + sourceFileName_ + "\n";
-    ui_.ShowFailure(RunFailure::Aborted, message + RunText::kResultKeptIn + scratch_.FullPath(),
+        message += RunText::kMayBePartlyRewritten + ShownName(sourceFileName_) + "\n";
+    ui_.ShowFailure(RunFailure::Aborted, message + RunText::kResultKeptIn + ShownName(scratch_.FullPath()),
                     ButtonSet(DialogButton::OK), error);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "KeystreamCipher.h"
 #include "OverwriteRun.h"
 #include "SelectedFile.h"
+#include "ShownName.h"
 
 std::string SourceFileName;
 std::string TargetFileName;
@@ -13,12 +14,12 @@ void TransformFile(const std::string& sourceFileName, const KeyTriple& key, Tran
     KeystreamCipher cipher(key);
     SelectedFile selected;
     if (!selected.Open(sourceFileName, mode, mode == TransformMode::CopyToNewFile && ui.ReadsStandardInput())) {
-        ui.ShowFailure(RunFailure::CannotOpen, RunText::kCannotOpen + sourceFileName, ButtonSet(DialogButton::Cancel),
-                       selected.Input().Error());
+        ui.ShowFailure(RunFailure::CannotOpen, RunText::kCannotOpen + ShownName(sourceFileName),
+                       ButtonSet(DialogButton::Cancel), selected.Input().Error());
         return;
     }
     if (!selected.Lock(mode == TransformMode::OverwriteFile)) {
-        ui.ShowFailure(RunFailure::InUse, RunText::kInUse + sourceFileName, ButtonSet(DialogButton::OK), 0);
+        ui.ShowFailure(RunFailure::InUse, RunText::kInUse + ShownName(sourceFileName), ButtonSet(DialogButton::OK), 0);
         return;
     }
     if (mode == TransformMode::CopyToNewFile) {
