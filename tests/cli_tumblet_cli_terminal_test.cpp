@@ -293,4 +293,40 @@ TEST_F(TumbletCli, SignalsWhileWritingBackLetTheRunFinish) {
     EXPECT_EQ(checked, kSize);
 }
 
+// A name can neither drive the terminal nor forge a line: control characters reach the screen
+// escaped, in the quoting that a shell reads back as the same name.
+TEST_F(TumbletCli, HostileNamesReachTheTerminalQuoted) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"missing-\x1b[2J\x1b]0;owned\a", "'missing-'$'\\e''[2J'$'\\e'']0;owned'$'\\a'"},
+        {"x\nDone", "'x'$'\\n''Done'"},
+        {"bad-\xff-utf8", "'bad-'$'\\xff''-utf8'"},
+    };
+    for (const Case& c : cases) {
+        const std::string missing = folder / c.name;
+        PtyProcess cli({"-o", "out", missing}, "100 200 300\n");
+        const Outcome o = cli.Wait();
+        EXPECT_EQ(o.exitCode, 1);
+        // The whole path is quoted: the folder goes into the first quoted run.
+        const std::string shownPath = "'" + folder.Path().string() + "/" + c.shown.substr(1);
+        EXPECT_EQ(o.out, "tumblet-cli: Cannot Open File: " + shownPath + " (No such file or directory)\r\n");
+        EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(o.out.find("\ntumblet-cli: Done"), std::string::npos);
+    }
+}
+
+// The locked bytes are no text: a terminal on standard output is refused, unless --force says so.
+TEST_F(TumbletCli, ResultToATerminalNeedsForce) {
+    PtyProcess refused({"-o", "-", file}, "100 200 300\n");
+    const Outcome o = refused.Wait();
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.out, "tumblet-cli: standard output is a terminal: redirect it, or give --force to write the result "
+                     "there\r\nTry 'tumblet-cli --help'.\r\n");
+    PtyProcess forced({"--force", "-q", "-o", "-", file}, "100 200 300\n");
+    EXPECT_EQ(forced.Wait().exitCode, 0);
+}
+
 } // namespace

@@ -157,7 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"KeyLineOverItsLimit",
               {"--output", "out", "FILE"},
               "1 2 " + std::string(4093, '3') + "\n",
-              "the key line is longer than 4096 bytes"}));
+              "the key line is longer than 4096 bytes"},
+        Usage{"KeyLineOverItsLimitWithCrLf",
+              {"--output", "out", "FILE"},
+              "1 2 " + std::string(4093, '3') + "\r\n",
+              "the key line is longer than 4096 bytes"},
+        // Each option's missing value names that option, also abbreviated.
+        Usage{"KeyFileWithoutName", {"-w", "FILE", "--key-file"}, "1 2 3\n", "--key-file needs a file name"},
+        Usage{"KeyFileAbbreviatedWithoutName", {"-w", "FILE", "--key-fi"}, "1 2 3\n", "--key-file needs a file name"},
+        Usage{"KeyFdWithoutNumber", {"-w", "FILE", "--key-fd"}, "1 2 3\n", "--key-fd needs a descriptor number"},
+        Usage{"EmptyFile", {"-w", ""}, "1 2 3\n", "the FILE name is empty"},
+        Usage{"EmptyFileOfACopy", {"-o", "out", ""}, "1 2 3\n", "the FILE name is empty"},
+        // Only the shell's own form of a descriptor number: digits.
+        Usage{
+            "KeyFdWithASign", {"--key-fd=+0", "-w", "FILE"}, "1 2 3\n", "--key-fd needs a descriptor number, not '+0'"},
+        Usage{"KeyFdWithABlank",
+              {"--key-fd= 3", "-w", "FILE"},
+              "1 2 3\n",
+              "--key-fd needs a descriptor number, not ' 3'"},
+        // The whole character, and a control character shown, not sent.
+        Usage{"UnknownShortOptionOfTwoBytes", {"-\xc3\xa9", "FILE"}, "1 2 3\n", "unknown option '-\xc3\xa9'"},
+        Usage{"UnknownShortOptionThatIsAnEscape", {"-w\x1b", "FILE"}, "1 2 3\n", "unknown option '-$'\\e''"}));
 
 TEST_F(TumbletCli, KeyLineIsReadNoFurtherThanItsEnd) {
     const Outcome o = RunCli({"-o", "out", file}, "100 200 300\nmore lines\n");
@@ -165,12 +185,16 @@ TEST_F(TumbletCli, KeyLineIsReadNoFurtherThanItsEnd) {
     EXPECT_EQ(o.inputRead, 12);
 }
 
+// The limit counts the line without its end, whichever end it has.
 TEST_F(TumbletCli, KeyLineOfTheLongestLengthIsRead) {
     const std::string line = "100 200 " + std::string(4096 - 11, '0') + "300";
     ASSERT_EQ(line.size(), 4096u);
-    const Outcome o = RunCli({"-o", "out", file}, line + "\n");
-    EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(ReadBytes(folder / "out"), Locked(data, kKey));
+    for (const char* end : {"\n", "\r\n", "\r", ""}) {
+        const Outcome o = RunCli({"-o", "out", file}, line + end);
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(ReadBytes(folder / "out"), Locked(data, kKey));
+        ::unlink((folder / "out").c_str());
+    }
 }
 
 TEST_F(TumbletCli, EndlessKeyLineIsReadNoFurtherThanTheLimit) {

@@ -11,6 +11,7 @@ add_executable(engine_tests
     engine_run_progress_test.cpp
     engine_changing_world_test.cpp
     engine_scratch_file_test.cpp
+    engine_shown_name_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE tumblet_engine GTest::gtest_main)
 tumblet_test_program(engine_tests gtest)
