@@ -21,7 +21,7 @@ std::optional<std::string> ConsoleInterface::AskNewFileName() {
     // this look is refused too instead of being followed or emptied.
     if (!settings_.force && !settings_.standardOutput && FileIdentity::OfLink(settings_.output)) {
         failed_ = true;
-        Print(settings_.output + " already exists; use --force to replace it");
+        Print(ShownName(settings_.output) + " already exists; use --force to replace it");
         return std::nullopt;
     }
     return settings_.output;

@@ -315,6 +315,10 @@ TEST_F(TumbletCli, HostileNamesReachTheTerminalQuoted) {
         EXPECT_EQ(o.out, "tumblet-cli: Cannot Open File: " + shownPath + " (No such file or directory)\r\n");
         EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
         EXPECT_EQ(o.out.find("\ntumblet-cli: Done"), std::string::npos);
+        // The same name as the new file, where it is taken already.
+        WriteBytes(missing, {1});
+        PtyProcess taken({"-o", missing, file}, "100 200 300\n");
+        EXPECT_EQ(taken.Wait().out, "tumblet-cli: " + shownPath + " already exists; use --force to replace it\r\n");
     }
 }
 
