@@ -92,20 +92,28 @@ std::optional<int> DescriptorNumber(const char* text) {
     return static_cast<int>(fd);
 }
 
-// The whole character of an unknown short option: getopt names only its first byte, and stays on
-// the word while more bytes of it follow.
+// The whole character of an unknown short option: getopt names only its first byte. It stays on
+// the word while more of the word follows, and has moved on to the next one when that byte ended
+// its word, where the character is cut short and only that byte is there to show.
 std::string UnknownCharacter(const std::vector<char*>& argv, int next, int first) {
+    const std::string byte(1, static_cast<char>(first));
     const auto lead = static_cast<unsigned char>(first);
-    if (lead < 0xc0 || static_cast<std::size_t>(next) >= argv.size() || argv[static_cast<std::size_t>(next)] == nullptr)
-        return std::string(1, static_cast<char>(first));
-    const std::string word = argv[static_cast<std::size_t>(next)];
-    const std::size_t at = word.find(static_cast<char>(first), 1);
-    if (at == std::string::npos)
-        return std::string(1, static_cast<char>(first));
+    const auto word = [&argv](int index) {
+        return index >= 1 && static_cast<std::size_t>(index) < argv.size() && argv[static_cast<std::size_t>(index)]
+                   ? std::string(argv[static_cast<std::size_t>(index)])
+                   : std::string();
+    };
+    const std::string ended = word(next - 1);
+    if (lead < 0xc0 || (ended.size() > 1 && ended.front() == '-' && ended.back() == byte.front()))
+        return byte;
+    const std::string current = word(next);
+    const std::size_t at = current.find(byte.front(), 1);
+    if (current.empty() || current.front() != '-' || at == std::string::npos)
+        return byte;
     std::size_t end = at + 1;
-    while (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xc0) == 0x80)
+    while (end < current.size() && (static_cast<unsigned char>(current[end]) & 0xc0) == 0x80)
         ++end;
-    return word.substr(at, end - at);
+    return current.substr(at, end - at);
 }
 
 } // namespace

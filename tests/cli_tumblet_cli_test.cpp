@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
               "--key-fd needs a descriptor number, not ' 3'"},
         // The whole character, and a control character shown, not sent.
         Usage{"UnknownShortOptionOfTwoBytes", {"-\xc3\xa9", "FILE"}, "1 2 3\n", "unknown option '-\xc3\xa9'"},
-        Usage{"UnknownShortOptionThatIsAnEscape", {"-w\x1b", "FILE"}, "1 2 3\n", "unknown option '-$'\\e''"}));
+        Usage{"UnknownShortOptionThatIsAnEscape", {"-w\x1b", "FILE"}, "1 2 3\n", "unknown option '-$'\\e''"},
+        // A character cut short at its word's end is shown as the byte that is there, never
+        // completed from the next word.
+        Usage{"UnknownShortOptionCutShort", {"-w\xc3", "-\xc3\xa9", "FILE"}, "1 2 3\n", "unknown option '-$'\\xc3''"}));
 
 TEST_F(TumbletCli, KeyLineIsReadNoFurtherThanItsEnd) {
     const Outcome o = RunCli({"-o", "out", file}, "100 200 300\nmore lines\n");
