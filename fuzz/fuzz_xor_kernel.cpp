@@ -31,8 +31,12 @@ struct AlignedBuffer {
 // Bytes made from the input's own, so that the fuzzer steers them too.
 std::vector<std::uint8_t> Pattern(const std::string& seed, std::size_t count, std::size_t stride) {
     std::vector<std::uint8_t> bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>((seed.empty() ? 0 : seed[i * stride % seed.size()]) ^ (i * stride * 37));
+    const std::size_t size = seed.empty() ? 1 : seed.size();
+    for (std::size_t i = 0, at = 0; i < count; ++i) {
+        bytes[i] = static_cast<std::uint8_t>((seed.empty() ? 0 : seed[at]) ^ (i * stride * 37));
+        for (at += stride; at >= size;)
+            at -= size;
+    }
     return bytes;
 }
 
@@ -90,8 +94,10 @@ void CheckCipher(FuzzedDataProvider& input) {
     std::vector<bool> byteByByte;
     std::size_t total = 0;
     for (int i = input.ConsumeIntegralInRange(0, 8); i > 0; --i) {
-        // Up to three times the longest stretch of masks that one kernel call covers.
-        const std::size_t block = input.ConsumeIntegralInRange<std::size_t>(0, 16384);
+        // Mostly up to three times the longest stretch of masks that one kernel call covers; now and
+        // then one past 3 * 65536 bytes, where the count of the state's rounds wraps.
+        const bool large = input.ConsumeIntegralInRange(0, 31) == 0;
+        const std::size_t block = input.ConsumeIntegralInRange<std::size_t>(0, large ? 262144 : 16384);
         blocks.push_back(block);
         byteByByte.push_back(input.ConsumeIntegralInRange(0, 3) == 0);
         total += block;
