@@ -6,5 +6,5 @@ if ! command -v clang-format > /dev/null 2>&1; then
     echo "clang-format is not installed: the formatting is not checked"
     exit 77
 fi
-find engine cli toolkit widgets forms app tests bench \( -name '*.cpp' -o -name '*.h' \) -print | sort |
+find engine cli toolkit widgets forms app tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print | sort |
     xargs clang-format --dry-run --Werror
