@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -66,6 +67,18 @@ private slots:
     }
 
     void init() { StartAfresh(dir_.path()); }
+
+    // First, before any test has pressed a key: Select File has the focus and shows its frame.
+    void focusFrameShowsFromTheStart() {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->SelectFileButton));
+        const QImage shown = Form1->SelectFileButton->grab().toImage();
+        // The same button as Qt draws it before a key has been pressed: without the frame.
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        const QImage withoutFrame = Form1->SelectFileButton->grab().toImage();
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        QVERIFY(shown != withoutFrame);
+        QCOMPARE(Form1->SelectFileButton->grab().toImage(), shown);
+    }
 
     void layoutMatchesTheDesign_data() {
         QTest::addColumn<QWidget*>("control");

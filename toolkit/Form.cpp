@@ -118,6 +118,8 @@ TitleBar Form::TitleBarButtons() const {
 void Form::showEvent(QShowEvent* event) {
     // The window exists natively but is not yet mapped: the window manager reads its hints now.
     DesktopWindow::Describe(this, TitleBarButtons());
+    // The focused control shows its focus frame from the start; Qt would wait for the first key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget::showEvent(event);
 }
 
