@@ -8,6 +8,7 @@
 #include "DesktopWindow.h"
 #include "Glyph.h"
 #include "Guard.h"
+#include "KeyQuestion.h"
 #include "MessageDialog.h"
 #include "Pictures.h"
 #include "RadioButton.h"
@@ -23,6 +24,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -286,6 +288,16 @@ void TForm1::Key3Exit(QObject*) {
 }
 
 void TForm1::OKButtonClick(QObject*) {
+    // A field whose number the user may not have seen in full is asked about before anything is
+    // read or written. No goes back to that field with its whole text selected, so that typing
+    // replaces it.
+    for (TCSpinEdit* field : {Key1, Key2, Key3}) {
+        if (!ConfirmKeyField(*field)) {
+            FocusControl(field);
+            field->Editor()->selectAll();
+            return;
+        }
+    }
     // Each read may repair its field's text and so run that field's change handler.
     const std::int32_t value1 = Key1->GetValue();
     const std::int32_t value2 = Key2->GetValue();

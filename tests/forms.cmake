@@ -26,6 +26,12 @@ set_property(TEST forms_font APPEND PROPERTY ENVIRONMENT "FONTCONFIG_FILE=${CMAK
 tumblet_qt_test(forms_errors forms_errors_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_errors PRIVATE tumblet_forms)
 
+tumblet_qt_test(forms_desktop_font forms_desktop_font_test.cpp forms_fixture.h ModalAnswers.h)
+target_link_libraries(forms_desktop_font PRIVATE tumblet_forms)
+
+tumblet_qt_test(forms_key_question forms_key_question_test.cpp forms_fixture.h ModalAnswers.h engine_file_bytes.h)
+target_link_libraries(forms_key_question PRIVATE tumblet_forms)
+
 tumblet_qt_test(forms_progress forms_progress_test.cpp forms_fixture.h ModalAnswers.h)
 target_link_libraries(forms_progress PRIVATE tumblet_forms)
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -66,6 +67,18 @@ private slots:
     }
 
     void init() { StartAfresh(dir_.path()); }
+
+    // First, before any test has pressed a key: Select File has the focus and shows its frame.
+    void focusFrameShowsFromTheStart() {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->SelectFileButton));
+        const QImage shown = Form1->SelectFileButton->grab().toImage();
+        // The same button as Qt draws it before a key has been pressed: without the frame.
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        const QImage withoutFrame = Form1->SelectFileButton->grab().toImage();
+        Form1->setAttribute(Qt::WA_KeyboardFocusChange, true);
+        QVERIFY(shown != withoutFrame);
+        QCOMPARE(Form1->SelectFileButton->grab().toImage(), shown);
+    }
 
     void layoutMatchesTheDesign_data() {
         QTest::addColumn<QWidget*>("control");
@@ -309,18 +322,20 @@ private slots:
         QTest::addColumn<QString>("k2");
         QTest::addColumn<QString>("k3");
         QTest::addColumn<bool>("overwrite");
+        // The fields outside 10..999 are asked about first, each answered Yes.
+        QTest::addColumn<int>("questions");
         QTest::newRow("256 512 768, copy") << "256"
                                            << "512"
-                                           << "768" << false;
+                                           << "768" << false << 0;
         QTest::newRow("768 768 256, overwrite") << "768"
                                                 << "768"
-                                                << "256" << true;
+                                                << "256" << true << 0;
         QTest::newRow("0 0 0, copy") << "0"
                                      << "0"
-                                     << "0" << false;
+                                     << "0" << false << 3;
         QTest::newRow("256 0 65280, overwrite") << "256"
                                                 << "0"
-                                                << "65280" << true;
+                                                << "65280" << true << 2;
     }
 
     void keyThatChangesNothingIsRefusedAndTheKeysStay() {
@@ -328,6 +343,7 @@ private slots:
         QFETCH(QString, k2);
         QFETCH(QString, k3);
         QFETCH(bool, overwrite);
+        QFETCH(int, questions);
         const QString path = PathOf("unchanged.bin");
         const QByteArray bytes = SampleBytes();
         WriteAll(path, bytes);
@@ -336,6 +352,8 @@ private slots:
             QTest::mouseClick(Form1->OverwriteButton, Qt::LeftButton);
         QStringList seen;
         ModalAnswers answers;
+        for (int i = 0; i < questions; ++i)
+            answers.Then(ModalAnswers::Press("Yes"));
         answers.Then(ModalAnswers::Press("OK", &seen));
         QCOMPARE(answers.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
         QCOMPARE(seen, QStringList({"Error|This Key Leaves the File Unchanged"}));
@@ -347,9 +365,11 @@ private slots:
         QCOMPARE(ReadAll(path), bytes);
         QVERIFY(!QFile::exists(PathOf(QString::fromUtf8(TemporaryFileName))));
 
-        // One number off a multiple of 256 runs as usual.
+        // One number off a multiple of 256 runs as usual (1 for 0 is still outside 10..999).
         TypeKey(Form1->Key1, QString::number(k1.toInt() + 1));
         ModalAnswers run;
+        for (int i = 0; i < questions; ++i)
+            run.Then(ModalAnswers::Press("Yes"));
         if (!overwrite)
             run.Then(ModalAnswers::AcceptFile(PathOf("unchanged.locked")));
         run.Then(ModalAnswers::Press("OK"));
@@ -493,10 +513,20 @@ private slots:
         const QByteArray bytes = SampleBytes();
         WriteAll(path, bytes);
         ReadyWith(path, "70000", "5", "");
+        // Each is asked about first, and taken with Yes.
+        QStringList asked;
         ModalAnswers run;
+        for (int i = 0; i < 3; ++i)
+            run.Then(ModalAnswers::Press("Yes", &asked));
         run.Then(ModalAnswers::AcceptFile(out));
         run.Then(ModalAnswers::Press("OK"));
         QCOMPARE(run.Run([] { QTest::mouseClick(Form1->OKButton, Qt::LeftButton); }), 0);
+        QCOMPARE(asked,
+                 QStringList({
+                     "Confirm|Key 1 Holds \"70000\", Which Reads as 70000, Outside 10 to 999.\nUse 70000 as Key 1?",
+                     "Confirm|Key 2 Holds \"5\", Which Reads as 5, Outside 10 to 999.\nUse 5 as Key 2?",
+                     "Confirm|Key 3 Holds \"\", Which Is Not a Number and Reads as 10.\nUse 10 as Key 3?",
+                 }));
         QCOMPARE(ReadAll(out), Locked(bytes, 4464, 5, 10));
         VerifyStartingState();
     }

@@ -1,14 +1,18 @@
 #include "MessageDialog.h"
 #include "ModalAnswers.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <algorithm>
 
 Q_DECLARE_METATYPE(MessageButton)
+Q_DECLARE_METATYPE(MessageIcon)
 
 namespace {
 QList<QPushButton*> ButtonsLeftToRight(QWidget* dialog) {
@@ -36,6 +40,9 @@ private slots:
         QTest::newRow("OK, Cancel, Retry")
             << (MessageButton::OK | MessageButton::Cancel | MessageButton::Retry) << "OK|Cancel|&Retry"
             << "OK" << MessageButton::OK << MessageButton::Cancel;
+        // A question's safe answer, No, is both the default and what Escape presses.
+        QTest::newRow("Yes, No") << (MessageButton::Yes | MessageButton::No) << "&Yes|&No"
+                                 << "&No" << MessageButton::No << MessageButton::No;
     }
     void ButtonsDefaultAndEscapeFollowTheSet() {
         QFETCH(unsigned, set);
@@ -67,6 +74,7 @@ private slots:
         QTest::addColumn<unsigned>("set");
         QTest::newRow("OK") << unsigned(MessageButton::OK);
         QTest::newRow("Retry, Cancel") << (MessageButton::Retry | MessageButton::Cancel);
+        QTest::newRow("Yes, No") << (MessageButton::Yes | MessageButton::No);
     }
     void CloseBoxCountsAsCancel() {
         QFETCH(unsigned, set);
@@ -109,6 +117,58 @@ private slots:
                           MessageIcon::Error, unsigned(MessageButton::Cancel));
         QVERIFY(icon);
         QVERIFY(wraps);
+    }
+
+    void IconIsTheStylesPictureForTheKind_data() {
+        QTest::addColumn<MessageIcon>("icon");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("error") << MessageIcon::Error << int(QStyle::SP_MessageBoxCritical);
+        QTest::newRow("question") << MessageIcon::Question << int(QStyle::SP_MessageBoxQuestion);
+        QTest::newRow("warning") << MessageIcon::Warning << int(QStyle::SP_MessageBoxWarning);
+    }
+    void IconIsTheStylesPictureForTheKind() {
+        QFETCH(MessageIcon, icon);
+        QFETCH(int, picture);
+        QImage shown;
+        QImage expected;
+        ModalAnswers answers{[&](QWidget* dialog) {
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("icon")))
+                shown = label->pixmap().toImage();
+            const int size = dialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+            expected = dialog->style()
+                           ->standardIcon(static_cast<QStyle::StandardPixmap>(picture))
+                           .pixmap(size, size)
+                           .toImage();
+            ButtonsLeftToRight(dialog).first()->click();
+        }};
+        ShowMessageDialog(QStringLiteral("Confirm"), QStringLiteral("Text?"), icon,
+                          MessageButton::Yes | MessageButton::No);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, expected);
+    }
+
+    // Like the system's message boxes, the dialog is in the desktop's font, the application's.
+    void DialogTakesTheDesktopsFont() {
+        const QFont before = QApplication::font();
+        QFont desktop(QStringLiteral("DejaVu Serif"));
+        desktop.setPointSize(16);
+        QApplication::setFont(desktop);
+        QFont messageFont;
+        QFont buttonFont;
+        bool wholeTextFits = false;
+        ModalAnswers answers{[&](QWidget* dialog) {
+            auto* message = dialog->findChild<QLabel*>(QStringLiteral("message"));
+            messageFont = message->font();
+            wholeTextFits = message->width() >= message->fontMetrics().horizontalAdvance(message->text());
+            buttonFont = ButtonsLeftToRight(dialog).first()->font();
+            ButtonsLeftToRight(dialog).first()->click();
+        }};
+        ShowMessageDialog(QStringLiteral("Tumblet"), QStringLiteral("     Done     "), MessageIcon::None,
+                          unsigned(MessageButton::OK));
+        QApplication::setFont(before);
+        QCOMPARE(messageFont, desktop);
+        QCOMPARE(buttonFont, desktop);
+        QVERIFY(wholeTextFits);
     }
 
     void DialogIsCentredOnScreen() {

@@ -4,10 +4,13 @@
 #include "TCSpinEdit.h"
 #include "widgets_fixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPalette>
+#include <QStyle>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,13 +49,13 @@ void Tick(SpinButton* button) {
     QMetaObject::invokeMethod(button->RepeatTimer(), "timeout");
 }
 
-// Where a triangle's black pixels lie inside the button's bevel.
-QRect InkBounds(const QImage& image, int* count) {
+// Where a triangle's pixels of colour ink lie inside the button's bevel.
+QRect InkBounds(const QImage& image, int* count, QRgb ink = qRgb(0, 0, 0)) {
     QRect bounds;
     *count = 0;
     for (int y = 2; y < image.height() - 2; ++y) {
         for (int x = 2; x < image.width() - 2; ++x) {
-            if (image.pixel(x, y) == qRgb(0, 0, 0)) {
+            if (image.pixel(x, y) == ink) {
                 ++*count;
                 bounds |= QRect(x, y, 1, 1);
             }
@@ -270,6 +273,55 @@ private slots:
         const int apexRow = up ? bounds.top() : bounds.bottom();
         QCOMPARE(image.pixel(bounds.left() + 3, apexRow), qRgb(0, 0, 0));
         QVERIFY(image.pixel(bounds.left() + 2, apexRow) != qRgb(0, 0, 0));
+    }
+
+    // The triangles are drawn in the palette's button-text colour, the disabled one while the field
+    // is disabled: black on the standard face, light on a dark theme's, visible on a black one.
+    void TrianglesTakeTheButtonTextColour_data() {
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("disabledText");
+        QTest::addColumn<bool>("enabled");
+        const QPalette standard = QApplication::style()->standardPalette();
+        QTest::newRow("standard") << standard.color(QPalette::Button)
+                                  << standard.color(QPalette::Active, QPalette::ButtonText)
+                                  << standard.color(QPalette::Disabled, QPalette::ButtonText) << true;
+        QTest::newRow("standard, disabled")
+            << standard.color(QPalette::Button) << standard.color(QPalette::Active, QPalette::ButtonText)
+            << standard.color(QPalette::Disabled, QPalette::ButtonText) << false;
+        QTest::newRow("dark") << QColor(0x3C, 0x42, 0x48) << QColor(0xEF, 0xF0, 0xF1) << QColor(0x72, 0x76, 0x79)
+                              << true;
+        QTest::newRow("dark, disabled") << QColor(0x3C, 0x42, 0x48) << QColor(0xEF, 0xF0, 0xF1)
+                                        << QColor(0x72, 0x76, 0x79) << false;
+        QTest::newRow("high contrast") << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::green) << true;
+        QTest::newRow("high contrast, disabled")
+            << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::green) << false;
+    }
+    void TrianglesTakeTheButtonTextColour() {
+        QFETCH(QColor, face);
+        QFETCH(QColor, text);
+        QFETCH(QColor, disabledText);
+        QFETCH(bool, enabled);
+        TCSpinEdit field;
+        QPalette colours = field.palette();
+        colours.setColor(QPalette::Button, face);
+        colours.setColor(QPalette::Active, QPalette::ButtonText, text);
+        colours.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+        colours.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+        // Never the ink: a triangle drawn in the window text's colour would be seen.
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            colours.setColor(group, QPalette::WindowText, QColor(0x12, 0x34, 0x56));
+        field.setPalette(colours);
+        field.resize(41, 22);
+        field.setEnabled(enabled);
+        const QColor ink = enabled ? text : disabledText;
+        for (SpinButton* button : {field.UpButton(), field.DownButton()}) {
+            const QImage image = button->grab().toImage();
+            int count = 0;
+            const QRect bounds = InkBounds(image, &count, ink.rgb());
+            QCOMPARE(count, 1 + 3 + 5 + 7);
+            QCOMPARE(bounds, QRect((button->width() - 7) / 2, (button->height() - 4) / 2, 7, 4));
+        }
     }
 
     void HeldButtonShowsPressedLook() {

@@ -37,8 +37,8 @@ Application::~Application() {
 }
 
 void Application::Initialize() {
-    // Message boxes and file dialogs are not Forms; they get the standard font this way.
-    setFont(StandardFont());
+    // Nothing to set: the application's font stays the desktop's, which the file dialogs and
+    // message boxes use as the system's own do; the program's windows set their own (Form).
 }
 
 void Application::SetTitle(const QString& title) {
@@ -153,6 +153,10 @@ QFont Application::StandardFont() {
         // Widths as designed, not rounded glyph by glyph as full hinting would, whatever the
         // desktop's font settings: "OR" must fit its 16 pixels.
         face.setHintingPreference(QFont::PreferVerticalHinting);
+        face.setWeight(QFont::Normal);
+        face.setStyle(QFont::StyleNormal);
+        // Every property as set here: nothing of the desktop's font (its weight, say) mixes in.
+        face.setResolveMask(QFont::AllPropertiesResolved);
         return face;
     }();
     return font;

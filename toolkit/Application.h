@@ -61,8 +61,9 @@ public:
     // ShowException, an error of no known type as "unknown error".
     static void ShowError(std::exception_ptr error) noexcept;
 
-    // The windows' font: the built-in Liberation Sans, 11 pixels high, which is about as wide as the
-    // classic 8-point window font, so captions fit their designed sizes on every desktop.
+    // The program's own windows' font: the built-in Liberation Sans, 11 pixels high, which is about
+    // as wide as the classic 8-point window font, so captions fit their designed sizes on every
+    // desktop. The file dialogs and message boxes keep the desktop's font.
     static QFont StandardFont();
 
 signals:

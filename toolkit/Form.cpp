@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +118,8 @@ TitleBar Form::TitleBarButtons() const {
 void Form::showEvent(QShowEvent* event) {
     // The window exists natively but is not yet mapped: the window manager reads its hints now.
     DesktopWindow::Describe(this, TitleBarButtons());
+    // The focused control shows its focus frame from the start; Qt would wait for the first key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget::showEvent(event);
 }
 
@@ -129,8 +132,16 @@ void Form::SetMenu(QMenuBar* menu) {
         menu_->setNativeMenuBar(false); // it must take its place above the client area
         menu_->installEventFilter(this);
         menu_->show();
+        GiveMenusTheWindowFont();
     }
     Relayout();
+}
+
+void Form::GiveMenusTheWindowFont() {
+    // The menus drop down as windows of their own, which Qt gives the application's font, the
+    // desktop's; they are part of this window and take its font.
+    for (QMenu* popup : menu_->findChildren<QMenu*>())
+        popup->setFont(font());
 }
 
 void Form::Relayout() {
@@ -148,6 +159,8 @@ void Form::Relayout() {
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (watched == menu_) {
+        if (event->type() == QEvent::ActionAdded)
+            GiveMenusTheWindowFont(); // a menu added to the bar
         switch (event->type()) {
         case QEvent::ActionAdded:
         case QEvent::ActionRemoved:

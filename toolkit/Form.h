@@ -70,6 +70,7 @@ protected:
 
 private:
     void Relayout();
+    void GiveMenusTheWindowFont();
     void ApplyBorderStyle();
     void PlaceOnScreenCentre();
     QWidget* FirstTabStop() const;

@@ -1,8 +1,6 @@
 #include "MessageDialog.h"
 
-#include "Application.h"
 #include "DesktopWindow.h"
-#include "Form.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -72,6 +70,9 @@ QPixmap IconPicture(MessageIcon icon, const QStyle* style) {
     case MessageIcon::Warning:
         which = QStyle::SP_MessageBoxWarning;
         break;
+    case MessageIcon::Question:
+        which = QStyle::SP_MessageBoxQuestion;
+        break;
     default:
         return QPixmap();
     }
@@ -85,7 +86,6 @@ MessageButton ShowMessageDialog(const QString& caption, const QString& text, Mes
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(caption);
-    dialog.setFont(Application::StandardFont());
 
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
@@ -121,12 +121,15 @@ MessageButton ShowMessageDialog(const QString& caption, const QString& text, Mes
         const char* name;
     };
     // The fixed order, whatever the platform's convention.
-    const Choice choices[] = {{MessageButton::OK, QStringLiteral("OK"), "OK"},
+    const Choice choices[] = {{MessageButton::Yes, QStringLiteral("&Yes"), "Yes"},
+                              {MessageButton::No, QStringLiteral("&No"), "No"},
+                              {MessageButton::OK, QStringLiteral("OK"), "OK"},
                               {MessageButton::Cancel, QStringLiteral("Cancel"), "Cancel"},
                               {MessageButton::Retry, QStringLiteral("&Retry"), "Retry"}};
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* retryButton = nullptr;
+    QPushButton* noButton = nullptr;
     QPushButton* firstButton = nullptr;
     for (const Choice& choice : choices) {
         if ((buttons & static_cast<unsigned>(choice.button)) == 0)
@@ -147,15 +150,17 @@ MessageButton ShowMessageDialog(const QString& caption, const QString& text, Mes
             okButton = button;
         else if (answer == MessageButton::Cancel)
             cancelButton = button;
-        else
+        else if (answer == MessageButton::Retry)
             retryButton = button;
+        else if (answer == MessageButton::No)
+            noButton = button;
     }
     row->addStretch(1);
 
-    QPushButton* defaultButton = okButton != nullptr ? okButton : retryButton;
+    QPushButton* defaultButton = okButton != nullptr ? okButton : noButton != nullptr ? noButton : retryButton;
     if (defaultButton != nullptr)
         defaultButton->setDefault(true);
-    dialog.escapeButton = cancelButton != nullptr ? cancelButton : okButton;
+    dialog.escapeButton = cancelButton != nullptr ? cancelButton : noButton != nullptr ? noButton : okButton;
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);

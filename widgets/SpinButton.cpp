@@ -23,7 +23,9 @@ void SpinButton::paintEvent(QPaintEvent*) {
     const QBrush face = palette().brush(QPalette::Button);
     qDrawWinButton(&painter, rect(), palette(), down, &face);
 
-    const QColor ink = isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::WindowText);
+    // The triangles are the button's text, in the theme's colour for it (black on the standard face,
+    // light on a dark one); the palette's current group is the disabled one while the field is.
+    const QColor ink = palette().color(QPalette::ButtonText);
     // A pressed button's picture moves one pixel down and right, as a pushed key does.
     const int left = (width() - kTriangleWidth) / 2 + (down ? 1 : 0);
     const int top = (height() - kTriangleHeight) / 2 + (down ? 1 : 0);

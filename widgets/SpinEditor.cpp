@@ -1,13 +1,18 @@
 #include "SpinEditor.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <utility>
 
 namespace {
 
 constexpr unsigned kCarriageReturn = 13;
+// QLineEdit keeps this many pixels free on each side of its text area.
+constexpr int kOwnMargin = 2;
 // Any code of the upper half of the code page: what a character outside Latin-1 stands for.
 constexpr unsigned kUpperHalf = 0x80;
 
@@ -35,6 +40,17 @@ bool Types(const QKeyEvent& event) {
 SpinEditor::SpinEditor(QWidget* field, std::function<bool(unsigned)> isValidChar)
     : QLineEdit(field), isValidChar_(std::move(isValidChar)) {
     setAcceptDrops(false);
+}
+
+bool SpinEditor::ShowsWholeText() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect area =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    // QLineEdit scrolls once the text, rounded to whole pixels, and the one pixel of the caret after
+    // it no longer fit.
+    const int needed = qRound(QFontMetricsF(font()).horizontalAdvance(text())) + 1;
+    return needed <= area.width() - 2 * kOwnMargin;
 }
 
 bool SpinEditor::event(QEvent* event) {

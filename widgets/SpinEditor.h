@@ -14,6 +14,9 @@ public:
     // code page, 0..255) may enter the text.
     SpinEditor(QWidget* field, std::function<bool(unsigned)> isValidChar);
 
+    // Whether the whole text fits the text area, so that none of it is scrolled out of sight.
+    bool ShowsWholeText() const;
+
 signals:
     void UpKey();
     void DownKey();

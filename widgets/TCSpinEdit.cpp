@@ -122,6 +122,10 @@ std::int32_t TCSpinEdit::GetValue() {
     return repaired;
 }
 
+bool TCSpinEdit::ShowsWholeText() const {
+    return editor_->ShowsWholeText();
+}
+
 void TCSpinEdit::SetValue(std::int32_t value) {
     SetText(QString::number(CheckValue(value)));
 }

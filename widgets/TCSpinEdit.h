@@ -41,6 +41,8 @@ public:
     std::int32_t GetValue();
     // The number that the text shows, by the same reading, without repairing an invalid text.
     std::optional<std::int32_t> ShownNumber() const;
+    // Whether the text box shows the whole text, none of it scrolled out of sight.
+    bool ShowsWholeText() const;
     // Limits the value with CheckValue and shows it in plain decimal.
     void SetValue(std::int32_t value);
     // The value limited to MinValue..MaxValue; equal bounds mean no limits.
