@@ -87,6 +87,15 @@ inline void TypeKey(TCSpinEdit* field, const QString& number) {
     QTest::keyClicks(field->Editor(), number);
 }
 
+// From stage A to E with the three texts typed in, each into its cleared field.
+inline void ReadyWith(const QString& path, const QString& k1, const QString& k2, const QString& k3) {
+    ChooseFile(path);
+    TypeKey(Form1->Key1, k1);
+    TypeKey(Form1->Key2, k2);
+    TypeKey(Form1->Key3, k3);
+    QCOMPARE(Stage(), QLatin1Char('E'));
+}
+
 // The window tests' common start: the main window shown and active, and before each test the
 // window back at its first stage with dir as the current directory.
 inline void ShowMainWindow() {

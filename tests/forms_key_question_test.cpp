@@ -56,15 +56,6 @@ private:
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
-    // Stage E with the three texts in the fields, each typed into its cleared field.
-    void ReadyWith(const QString& path, const QString& k1, const QString& k2, const QString& k3) {
-        ChooseFile(path);
-        TypeKey(Form1->Key1, k1);
-        TypeKey(Form1->Key2, k2);
-        TypeKey(Form1->Key3, k3);
-        QCOMPARE(Stage(), QLatin1Char('E'));
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());

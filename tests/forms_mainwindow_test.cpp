@@ -25,15 +25,6 @@ private:
 
     QString PathOf(const QString& name) const { return dir_.filePath(name); }
 
-    // From stage A to E with the three numbers typed in.
-    void ReadyWith(const QString& path, const QString& k1, const QString& k2, const QString& k3) {
-        ChooseFile(path);
-        TypeKey(Form1->Key1, k1);
-        TypeKey(Form1->Key2, k2);
-        TypeKey(Form1->Key3, k3);
-        QCOMPARE(Stage(), QLatin1Char('E'));
-    }
-
     static void VerifyStartingState() {
         QCOMPARE(Stage(), QLatin1Char('A'));
         for (TCSpinEdit* key : {Form1->Key1, Form1->Key2, Form1->Key3})
