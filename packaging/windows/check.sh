@@ -85,6 +85,88 @@ cli_check() {
     check "the locked file differs" sh -c "! cmp -s '$work/plain.bin' '$work/locked.bin'"
 }
 
+# fails COMMAND...: succeeds where the command fails, for the checks that something is refused.
+fails() { ! "$@"; }
+
+# readme_check FOLDER: the user's README as package.sh makes it from
+# packaging/windows/README-windows.txt, plain text with Windows' line ends, and nothing of the
+# developer's README (Markdown, the build commands).
+readme_check() {
+    sed "s/@VERSION@/$version/; s/\r\$//; s/\$/\r/" "$here/README-windows.txt" >"$work/README.expected"
+    check "README.txt is the user's README" cmp "$work/README.expected" "$1/README.txt"
+    check "README.txt ends every line with CR LF" fails grep -qv "$(printf '\r')\$" "$1/README.txt"
+    # shellcheck disable=SC2016 # the backquote is one of the characters looked for
+    check "README.txt has no Markdown" fails grep -nE '`|\*\*|^#|\]\(|^```' "$1/README.txt"
+    check "README.txt has no build commands" fails grep -nE '\./dev|apt-get|cmake|ctest' "$1/README.txt"
+    check "README.txt shows tumblet-cli in cmd.exe" \
+        grep -q '^ *echo 123 456 789| tumblet-cli -o letter.locked letter.txt' "$1/README.txt"
+}
+
+# pe_check FOLDER: the programs' PE headers say Windows 10 (system and subsystem 10.0), and the
+# programs are large address aware (the 32-bit ones through the linker's option, the 64-bit ones
+# always).
+pe_check() {
+    for program in tumblet.exe tumblet-cli.exe; do
+        "$width-w64-mingw32-objdump" -p "$1/$program" >"$work/pe-$program.txt"
+        for field in MajorSubsystemVersion:10 MinorSubsystemVersion:0 MajorOSystemVersion:10 MinorOSystemVersion:0; do
+            check "$program: ${field%:*} ${field#*:}" \
+                grep -qE "^${field%:*}[[:space:]]+${field#*:}\$" "$work/pe-$program.txt"
+        done
+        sed -n '/^Characteristics/,/^$/p' "$work/pe-$program.txt" >"$work/pe-characteristics.txt"
+        check "$program: large address aware" grep -q 'large address aware' "$work/pe-characteristics.txt"
+    done
+}
+
+# The Authenticode signatures, verified by osslsigncode against TUMBLET_SIGN_CAFILE (./dev's
+# throw-away test certificate) or else against the system's trusted roots: the signature is there,
+# the certificate chains, and the file's digest is the signed one.
+verify_signature() {
+    osslsigncode verify ${TUMBLET_SIGN_CAFILE:+-CAfile "$TUMBLET_SIGN_CAFILE"} -in "$1"
+}
+# signature_check FILE...
+signature_check() {
+    for file in "$@"; do
+        check "signed: $(basename "$file")" verify_signature "$file"
+    done
+}
+# signature_check_fails SIGNED: an unsigned program, and a copy of SIGNED with its middle byte
+# inverted, fail the same verification, or it would prove nothing.
+signature_check_fails() {
+    check "an unsigned program fails the signature check" fails verify_signature "$work/windowcheck.exe"
+    cp "$1" "$work/tampered.exe"
+    offset=$(($(wc -c <"$work/tampered.exe") / 2))
+    byte=$(od -An -tu1 -j "$offset" -N1 "$work/tampered.exe" | tr -d ' ')
+    # shellcheck disable=SC2059 # the format is the byte's octal escape
+    printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$work/tampered.exe" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+    check "a copy with one byte changed differs" fails cmp -s "$1" "$work/tampered.exe"
+    check "a signed program with one byte changed fails the signature check" fails verify_signature "$work/tampered.exe"
+}
+
+# readme_cli_check FOLDER: the README's example for cmd.exe, run by cmd.exe in FOLDER, locks a
+# file that the same line with the names turned round unlocks again.
+readme_cli_check() {
+    rm -rf "$work/letters"
+    mkdir -p "$work/letters"
+    head -c 5000 /dev/urandom >"$work/letters/letter.txt"
+    cli=$(winepath -w "$1/tumblet-cli.exe")
+    (cd "$work/letters" && wine cmd /c "echo 123 456 789| \"$cli\" -o letter.locked letter.txt" &&
+        wine cmd /c "echo 123 456 789| \"$cli\" -o letter-again.txt letter.locked") >"$work/letters.log" 2>&1 || true
+    check "the README's cmd.exe line locks a file" test -s "$work/letters/letter.locked"
+    check "the locked letter differs" fails cmp -s "$work/letters/letter.txt" "$work/letters/letter.locked"
+    check "and unlocks it again" cmp "$work/letters/letter.txt" "$work/letters/letter-again.txt"
+}
+
+# shipped_check FOLDER [FILE...]: the README, PE headers, signatures and the README's cmd.exe line
+# of the programs in FOLDER; the FILEs' signatures too.
+shipped_check() {
+    folder=$1
+    shift
+    readme_check "$folder"
+    pe_check "$folder"
+    signature_check "$folder/tumblet.exe" "$folder/tumblet-cli.exe" "$@"
+    readme_cli_check "$folder"
+}
+
 echo "== the installer ($width)"
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
@@ -110,6 +192,8 @@ check "installer and tumblet.exe: one icon" \
     wine "$work/windowcheck.exe" icon "$(winepath -w "$setup")" "$installed_w\\tumblet.exe"
 start_check "$installed_w\\tumblet.exe" "$build/tumblet-$width-installed.png"
 cli_check "$installed_w\\tumblet-cli.exe"
+shipped_check "$installed" "$installed/uninstall.exe" "$setup"
+signature_check_fails "$installed/tumblet.exe"
 
 echo "== the uninstaller ($width)"
 check "the uninstaller runs silently" wine "$installed_w\\uninstall.exe" /S
@@ -145,6 +229,7 @@ check "the notices name Qt's source package and its version" \
     "$work/zip/tumblet/THIRD-PARTY-NOTICES.txt"
 start_check "$(winepath -w "$work/zip/tumblet/tumblet.exe")" "$build/tumblet-$width-zip.png"
 cli_check "$(winepath -w "$work/zip/tumblet/tumblet-cli.exe")"
+shipped_check "$work/zip/tumblet"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures of the checks failed"

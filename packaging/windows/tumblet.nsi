@@ -30,6 +30,12 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) the Tumblet developers"
 
+; With a code-signing certificate (package.sh), the uninstaller is signed as makensis writes it,
+; before it goes into the installer; NSIS 3.08 runs the command with the file's name for %1.
+!ifdef SIGN_SCRIPT
+    !uninstfinalize 'sh "${SIGN_SCRIPT}" "%1"' = 0
+!endif
+
 !include "MUI2.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
