@@ -142,15 +142,16 @@ signature_check_fails() {
     check "a signed program with one byte changed fails the signature check" fails verify_signature "$work/tampered.exe"
 }
 
-# readme_cli_check FOLDER: the README's example for cmd.exe, run by cmd.exe in FOLDER, locks a
-# file that the same line with the names turned round unlocks again.
+# readme_cli_check FOLDER: the README's first example for cmd.exe, run by cmd.exe with FOLDER in
+# PATH, locks a file, and its second unlocks it again.
 readme_cli_check() {
     rm -rf "$work/letters"
     mkdir -p "$work/letters"
     head -c 5000 /dev/urandom >"$work/letters/letter.txt"
-    cli=$(winepath -w "$1/tumblet-cli.exe")
-    (cd "$work/letters" && wine cmd /c "echo 123 456 789| \"$cli\" -o letter.locked letter.txt" &&
-        wine cmd /c "echo 123 456 789| \"$cli\" -o letter-again.txt letter.locked") >"$work/letters.log" 2>&1 || true
+    # FOLDER in PATH, as the README has it, through Wine's WINEPATH.
+    (cd "$work/letters" && export WINEPATH="$(winepath -w "$1")" &&
+        wine cmd /c "echo 123 456 789| tumblet-cli -o letter.locked letter.txt" &&
+        wine cmd /c "echo 123 456 789| tumblet-cli -o letter-again.txt letter.locked") >"$work/letters.log" 2>&1 || true
     check "the README's cmd.exe line locks a file" test -s "$work/letters/letter.locked"
     check "the locked letter differs" fails cmp -s "$work/letters/letter.txt" "$work/letters/letter.locked"
     check "and unlocks it again" cmp "$work/letters/letter.txt" "$work/letters/letter-again.txt"
