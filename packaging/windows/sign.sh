@@ -25,7 +25,7 @@ fi
 for file in "$@"; do
     # shellcheck disable=SC2086 # the options are words of their own
     osslsigncode sign -certs "$TUMBLET_SIGN_CERT" -key "$TUMBLET_SIGN_KEY" $options -h sha256 -n Tumblet -in "$file" \
-        -out "$file.signing" >"$scratch/log" 2>&1 || {
+        -out "$file.signing" </dev/null >"$scratch/log" 2>&1 || {
         cat "$scratch/log" >&2
         rm -f "$file.signing"
         echo "sign.sh: could not sign $file" >&2
