@@ -85,6 +85,50 @@ cli_check() {
     check "the locked file differs" sh -c "! cmp -s '$work/plain.bin' '$work/locked.bin'"
 }
 
+# What the program leaves behind: the whole of HKCU and the file lists of %APPDATA% and
+# %LOCALAPPDATA%, taken before and after a session in which both file dialogs are used and a run is
+# made (windowcheck session). The registry as one "[key]|value" line a value (a long value's
+# continued lines joined), so that a difference names its key. Nothing is ignored: in such a session
+# Wine itself changes nothing of HKCU or of those folders, whatever program runs.
+snapshot() { # NAME
+    wine reg export HKCU "$(winepath -w "$work/$1.reg")" /y >/dev/null 2>&1
+    iconv -f UTF-16LE -t UTF-8 "$work/$1.reg" | tr -d '\r' |
+        awk '/^\[/ { key = $0; next } /^$/ { next }
+            { line = line $0 } /\\$/ { sub(/\\$/, "", line); next } { print key "|" line; line = "" }' |
+        sort >"$work/$1.hkcu"
+    for folder in APPDATA LOCALAPPDATA; do
+        (cd "$(winepath -u "$(win "%$folder%")")" && find . | sed "s|^|$folder |")
+    done | sort >"$work/$1.files"
+}
+session_check() { # PROGRAM
+    rm -rf "$work/session"
+    mkdir -p "$work/session"
+    head -c 100000 /dev/urandom >"$work/session/plain.bin"
+    snapshot before
+    wine "$work/windowcheck.exe" session "$1" "$caption" "$(winepath -w "$work/session/plain.bin")" \
+        "$(winepath -w "$work/session/locked.bin")" "$(winepath -w "$work/session")" >"$work/session.log" 2>&1 &
+    checker=$!
+    # The open dialog, the save dialog, the done notice: a screenshot of each.
+    for pause in 1 2 3; do
+        for _ in $(seq 1 600); do
+            grep -q "^pause $pause\|^FAIL" "$work/session.log" 2>/dev/null && break
+            sleep 0.1
+        done
+        import -window root "$build/tumblet-$width-session-$pause.png" 2>/dev/null || true
+        touch "$work/session/go.$pause"
+    done
+    if wait $checker; then ok "a run through both dialogs: $(tr -d '\r' <"$work/session.log" | grep -v '^wine:' | tr '\n' ' ')"; else
+        fail "a run through both dialogs"
+        sed 's/^/      /' "$work/session.log"
+    fi
+    check "the run locked the file" sh -c "test -s '$work/session/locked.bin' &&
+        ! cmp -s '$work/session/plain.bin' '$work/session/locked.bin' &&
+        test \$(wc -c <'$work/session/plain.bin') -eq \$(wc -c <'$work/session/locked.bin')"
+    snapshot after
+    check "no registry key or value left in HKCU" diff "$work/before.hkcu" "$work/after.hkcu"
+    check "no file left in APPDATA or LOCALAPPDATA" diff "$work/before.files" "$work/after.files"
+}
+
 echo "== the installer ($width)"
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
@@ -110,6 +154,7 @@ check "installer and tumblet.exe: one icon" \
     wine "$work/windowcheck.exe" icon "$(winepath -w "$setup")" "$installed_w\\tumblet.exe"
 start_check "$installed_w\\tumblet.exe" "$build/tumblet-$width-installed.png"
 cli_check "$installed_w\\tumblet-cli.exe"
+session_check "$installed_w\\tumblet.exe"
 
 echo "== the uninstaller ($width)"
 check "the uninstaller runs silently" wine "$installed_w\\uninstall.exe" /S
