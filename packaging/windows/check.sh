@@ -129,6 +129,29 @@ session_check() { # PROGRAM
     check "no file left in APPDATA or LOCALAPPDATA" diff "$work/before.files" "$work/after.files"
 }
 
+# An earlier version's traces in Qt's shared key: the values that Qt 6.4.2's file dialog wrote,
+# beside one that is not Tumblet's. The uninstaller removes the first, keeps the other.
+qt_dialog_key='HKCU\Software\QtProject\OrganizationDefaults\FileDialog'
+seed_qt_dialog_values() {
+    for value in lastVisited qtVersion viewMode; do
+        case $value in
+        lastVisited) data='file:///C:/users/Public/Documents' ;;
+        qtVersion) data='6.4.2' ;;
+        *) data='Detail' ;;
+        esac
+        wine reg add "$qt_dialog_key" /v "$value" /d "$data" /f >/dev/null 2>&1
+    done
+    wine reg add "$qt_dialog_key" /v history /t REG_MULTI_SZ /d 'file:///C:/users/Public' /f >/dev/null 2>&1
+    wine reg add "$qt_dialog_key" /v sidebarWidth /t REG_DWORD /d 111 /f >/dev/null 2>&1
+    wine reg add "$qt_dialog_key" /v someoneElse /d kept /f >/dev/null 2>&1
+}
+check_qt_dialog_values() {
+    wine reg query "$qt_dialog_key" 2>/dev/null | tr -d '\r' >"$work/qt-dialog.reg" || true
+    check "the uninstaller removes Qt's file dialog values of an earlier version" \
+        sh -c "! grep -q 'lastVisited\|history\|qtVersion\|viewMode\|sidebarWidth' '$work/qt-dialog.reg'"
+    check "the uninstaller keeps another value in Qt's key" grep -q someoneElse "$work/qt-dialog.reg"
+}
+
 echo "== the installer ($width)"
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
@@ -157,6 +180,7 @@ cli_check "$installed_w\\tumblet-cli.exe"
 session_check "$installed_w\\tumblet.exe"
 
 echo "== the uninstaller ($width)"
+seed_qt_dialog_values
 check "the uninstaller runs silently" wine "$installed_w\\uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder, after uninstall.exe has
 # ended. It removes the files and folder first, then the shortcut, and the Uninstall key last:
@@ -171,6 +195,7 @@ done
 check "no installation folder" test ! -e "$installed"
 check "no Start-menu shortcut" test ! -e "$shortcut"
 check "no Uninstall key" sh -c "! wine reg query '$key' >/dev/null 2>&1"
+check_qt_dialog_values
 wineserver -k
 wineserver -w
 check "no file named after Tumblet in the prefix" test -z "$(find "$WINEPREFIX/drive_c" -iname '*tumblet*')"
