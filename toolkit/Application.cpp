@@ -23,7 +23,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Only Terminate ends the loop; hiding the last visible window (a modal one, say) must not.
     setQuitOnLastWindowClosed(false);
     // The program keeps no settings, but Qt's file dialog saves its own (recent folders, view) on
-    // every close. They go to a folder that lives as long as the process.
+    // every close. They go to a folder that lives as long as the process. On Windows no path
+    // redirects Qt's native format, the registry: there the program shows the system's dialogs
+    // (FileDialog), and Qt's only on other platforms (the tests' offscreen one).
     if (settingsFolder_.isValid()) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());

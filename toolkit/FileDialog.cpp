@@ -11,6 +11,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#ifdef Q_OS_WIN
+#include "windows/SystemFileDialog.h"
+#endif
+
 namespace {
 // Qt's matching would hide names without a dot from "*.*", which means every file here. The
 // dialog shows the whole entry as its description and filters by the translated patterns.
@@ -43,7 +47,45 @@ public:
 };
 } // namespace
 
+#ifdef Q_OS_WIN
+namespace {
+// On the real windows platform the system's own dialog; Qt's dialog elsewhere (the offscreen
+// platform of the tests, say), or where the application asks for Qt's dialogs.
+bool UsesSystemDialog() {
+    return QGuiApplication::platformName() == QStringLiteral("windows") &&
+           !QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+// "Any File (*.*)": the whole entry is the description, the patterns are those in parentheses.
+QString FilterPatterns(const QString& filter) {
+    static const QRegularExpression entry(QStringLiteral("^.*\\(([^()]*)\\)$"));
+    const QRegularExpressionMatch match = entry.match(filter);
+    return match.hasMatch() ? match.captured(1).split(u' ', Qt::SkipEmptyParts).join(u';') : QStringLiteral("*.*");
+}
+} // namespace
+#endif
+
 bool FileDialog::Execute(QWidget* owner) {
+#ifdef Q_OS_WIN
+    if (UsesSystemDialog()) {
+        SystemFileDialog system;
+        system.Save = kind_ == Kind::Save;
+        system.Title = Title;
+        system.FilterDescription = Filter;
+        system.FilterPattern = Filter.isEmpty() ? QString() : FilterPatterns(Filter);
+        system.FileMustExist = FileMustExist;
+        system.PathMustExist = PathMustExist;
+        system.OverwritePrompt = OverwritePrompt;
+        // The first time the current directory, as for Qt's dialog below; then the name returned last.
+        system.StartFolder = FileName.isEmpty() ? QDir::currentPath() : QFileInfo(FileName).absolutePath();
+        system.StartName = FileName;
+        QString chosen;
+        if (!system.Execute(owner, chosen))
+            return false;
+        Chosen(chosen);
+        return true;
+    }
+#endif
     QFileDialog dialog(owner, Title);
     QFileDialog::Options options = QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails;
     if (kind_ == Kind::Save && !OverwritePrompt)

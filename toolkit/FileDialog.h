@@ -4,9 +4,9 @@
 
 class QWidget;
 
-// Qt's own file dialog, set up like a classic open or save dialog. It remembers the name that it
-// returned last and starts from it; until then it starts in the current directory. After a name
-// is returned, the process's current directory is that name's folder.
+// The open or save dialog: on Windows the system's own, elsewhere Qt's own set up like a classic
+// one. It remembers the name that it returned last and starts from it; until then it starts in the
+// current directory. After a name is returned, the process's current directory is that name's folder.
 class FileDialog {
 public:
     enum class Kind { Open, Save };

@@ -7,6 +7,11 @@
 //       checks that both files carry the same version record and the same icon.
 //   windowcheck icon FILE FILE
 //       checks that both files carry the same icon.
+//   windowcheck session PROGRAM CAPTION SOURCE TARGET GO_FOLDER
+//       starts PROGRAM and makes one run as a user would, with the keyboard and the mouse: Select
+//       File, SOURCE typed into the open dialog, each key field stepped up once, OK, TARGET typed
+//       into the save dialog, the done notice answered; then closes the window and checks the exit
+//       code. At each dialog it says "pause N: TITLE" and waits for GO_FOLDER\go.N (a screenshot).
 #include <windows.h>
 
 #include <cstdio>
@@ -179,6 +184,159 @@ int Resources(const std::wstring& first, const std::wstring& second) {
     return failures == 0 ? 0 : 1;
 }
 
+// One run through both file dialogs, driven by input as the user gives it.
+class Session {
+public:
+    Session(const std::wstring& goFolder) : goFolder_(goFolder) {}
+
+    int Run(const std::wstring& program, const std::wstring& caption, const std::wstring& source,
+            const std::wstring& target) {
+        std::wstring commandLine = L"\"" + program + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process_)) {
+            std::printf("FAIL cannot start the program (error %lu)\n", ::GetLastError());
+            return 1;
+        }
+        const HWND main = WaitFor(caption);
+        if (main == nullptr)
+            return Fail("no main window");
+        // At start the focus is on Select File.
+        Focus(main);
+        Key(VK_SPACE);
+        if (!AnswerFileDialog(L"Select File", source))
+            return Fail("no Select File dialog");
+        // The focus is on the first key field; each step up makes the next control available.
+        Focus(main);
+        for (int field = 0; field < 3; ++field) {
+            ::Sleep(300);
+            Key(VK_UP);
+            ::Sleep(300);
+            if (field < 2)
+                Key(VK_TAB);
+        }
+        // OK, by its place in the window (below Qt's own menu bar, inside the system's client area).
+        ::Sleep(300);
+        Click(main, 168 + 37, ::GetSystemMetrics(SM_CYMENU) + 64 + 12);
+        if (!AnswerFileDialog(L"Save to New File", target))
+            return Fail("no Save to New File dialog");
+        const HWND notice = WaitFor(L"Tumblet");
+        if (notice == nullptr)
+            return Fail("no done notice");
+        Pause(L"Tumblet");
+        Focus(notice);
+        Key(VK_RETURN);
+        if (!WaitUntilGone(notice))
+            return Fail("the done notice stayed");
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        DWORD exitCode = 0xFFFFFFFF;
+        if (::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0)
+            return Fail("the program did not end when its window was closed");
+        ::GetExitCodeProcess(process_.hProcess, &exitCode);
+        std::printf("exit code %lu\n", exitCode);
+        return exitCode == 0 ? 0 : 1;
+    }
+
+private:
+    int Fail(const char* what) {
+        std::printf("FAIL %s\n", what);
+        ::TerminateProcess(process_.hProcess, 99);
+        return 1;
+    }
+
+    HWND WaitFor(const std::wstring& caption) {
+        Search search{process_.dwProcessId, caption, nullptr};
+        for (int wait = 0; wait < 300 && search.found == nullptr; ++wait) {
+            if (::WaitForSingleObject(process_.hProcess, 100) == WAIT_OBJECT_0)
+                return nullptr;
+            ::EnumWindows(LookAt, reinterpret_cast<LPARAM>(&search));
+        }
+        return search.found;
+    }
+
+    static bool WaitUntilGone(HWND window) {
+        for (int wait = 0; wait < 300 && ::IsWindow(window) && ::IsWindowVisible(window); ++wait)
+            ::Sleep(100);
+        return !::IsWindow(window) || !::IsWindowVisible(window);
+    }
+
+    // Says where it is and waits until check.sh has taken its screenshot.
+    void Pause(const std::wstring& title) {
+        ++pauses_;
+        ::Sleep(1000);
+        std::printf("pause %d: %ls\n", pauses_, title.c_str());
+        std::fflush(stdout);
+        const std::wstring go = goFolder_ + L"\\go." + std::to_wstring(pauses_);
+        for (int wait = 0; wait < 300 && ::GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
+            ::Sleep(100);
+    }
+
+    // The name typed into the dialog's name box (which has the focus when it opens), then Enter.
+    bool AnswerFileDialog(const std::wstring& title, const std::wstring& name) {
+        const HWND dialog = WaitFor(title);
+        if (dialog == nullptr)
+            return false;
+        Pause(title);
+        Focus(dialog);
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread);
+        if (thread.hwndFocus != nullptr)
+            ::SendMessageW(thread.hwndFocus, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        for (wchar_t c : name)
+            Character(c);
+        Key(VK_RETURN);
+        return WaitUntilGone(dialog);
+    }
+
+    static void Focus(HWND window) {
+        ::SetForegroundWindow(window);
+        ::Sleep(300);
+    }
+
+    static void Send(INPUT input) {
+        ::SendInput(1, &input, sizeof input);
+        ::Sleep(20);
+    }
+
+    static void Key(WORD key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        Send(input);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        Send(input);
+    }
+
+    static void Character(wchar_t c) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = c;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        Send(input);
+        input.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        Send(input);
+    }
+
+    static void Click(HWND window, long x, long y) {
+        POINT point{x, y};
+        ::ClientToScreen(window, &point);
+        ::SetCursorPos(point.x, point.y);
+        ::Sleep(100);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        Send(input);
+        input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        Send(input);
+    }
+
+    std::wstring goFolder_;
+    PROCESS_INFORMATION process_{};
+    int pauses_ = 0;
+};
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -189,8 +347,11 @@ int wmain(int argc, wchar_t** argv) {
         return SameIcon(argv[2], argv[3]);
     if (command == L"resources" && argc == 4)
         return Resources(argv[2], argv[3]);
+    if (command == L"session" && argc == 7)
+        return Session(argv[6]).Run(argv[2], argv[3], argv[4], argv[5]);
     std::fprintf(
         stderr,
-        "usage: windowcheck start PROGRAM CAPTION WIDTH HEIGHT GO_FILE | resources FILE FILE | icon FILE FILE\n");
+        "usage: windowcheck start PROGRAM CAPTION WIDTH HEIGHT GO_FILE | resources FILE FILE | icon FILE FILE | "
+        "session PROGRAM CAPTION SOURCE TARGET GO_FOLDER\n");
     return 2;
 }

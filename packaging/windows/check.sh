@@ -168,6 +168,73 @@ shipped_check() {
     readme_cli_check "$folder"
 }
 
+# What the program leaves behind: the whole of HKCU and the file lists of %APPDATA% and
+# %LOCALAPPDATA%, taken before and after a session in which both file dialogs are used and a run is
+# made (windowcheck session). The registry as one "[key]|value" line a value (a long value's
+# continued lines joined), so that a difference names its key. Nothing is ignored: in such a session
+# Wine itself changes nothing of HKCU or of those folders, whatever program runs.
+snapshot() { # NAME
+    wine reg export HKCU "$(winepath -w "$work/$1.reg")" /y >/dev/null 2>&1
+    iconv -f UTF-16LE -t UTF-8 "$work/$1.reg" | tr -d '\r' |
+        awk '/^\[/ { key = $0; next } /^$/ { next }
+            { line = line $0 } /\\$/ { sub(/\\$/, "", line); next } { print key "|" line; line = "" }' |
+        sort >"$work/$1.hkcu"
+    for folder in APPDATA LOCALAPPDATA; do
+        (cd "$(winepath -u "$(win "%$folder%")")" && find . | sed "s|^|$folder |")
+    done | sort >"$work/$1.files"
+}
+session_check() { # PROGRAM
+    rm -rf "$work/session"
+    mkdir -p "$work/session"
+    head -c 100000 /dev/urandom >"$work/session/plain.bin"
+    snapshot before
+    wine "$work/windowcheck.exe" session "$1" "$caption" "$(winepath -w "$work/session/plain.bin")" \
+        "$(winepath -w "$work/session/locked.bin")" "$(winepath -w "$work/session")" >"$work/session.log" 2>&1 &
+    checker=$!
+    # The open dialog, the save dialog, the done notice: a screenshot of each.
+    for pause in 1 2 3; do
+        for _ in $(seq 1 600); do
+            grep -q "^pause $pause\|^FAIL" "$work/session.log" 2>/dev/null && break
+            sleep 0.1
+        done
+        import -window root "$build/tumblet-$width-session-$pause.png" 2>/dev/null || true
+        touch "$work/session/go.$pause"
+    done
+    if wait $checker; then ok "a run through both dialogs: $(tr -d '\r' <"$work/session.log" | grep -v '^wine:' | tr '\n' ' ')"; else
+        fail "a run through both dialogs"
+        sed 's/^/      /' "$work/session.log"
+    fi
+    check "the run locked the file" sh -c "test -s '$work/session/locked.bin' &&
+        ! cmp -s '$work/session/plain.bin' '$work/session/locked.bin' &&
+        test \$(wc -c <'$work/session/plain.bin') -eq \$(wc -c <'$work/session/locked.bin')"
+    snapshot after
+    check "no registry key or value left in HKCU" diff "$work/before.hkcu" "$work/after.hkcu"
+    check "no file left in APPDATA or LOCALAPPDATA" diff "$work/before.files" "$work/after.files"
+}
+
+# An earlier version's traces in Qt's shared key: the values that Qt 6.4.2's file dialog wrote,
+# beside one that is not Tumblet's. The uninstaller removes the first, keeps the other.
+qt_dialog_key='HKCU\Software\QtProject\OrganizationDefaults\FileDialog'
+seed_qt_dialog_values() {
+    for value in lastVisited qtVersion viewMode; do
+        case $value in
+        lastVisited) data='file:///C:/users/Public/Documents' ;;
+        qtVersion) data='6.4.2' ;;
+        *) data='Detail' ;;
+        esac
+        wine reg add "$qt_dialog_key" /v "$value" /d "$data" /f >/dev/null 2>&1
+    done
+    wine reg add "$qt_dialog_key" /v history /t REG_MULTI_SZ /d 'file:///C:/users/Public' /f >/dev/null 2>&1
+    wine reg add "$qt_dialog_key" /v sidebarWidth /t REG_DWORD /d 111 /f >/dev/null 2>&1
+    wine reg add "$qt_dialog_key" /v someoneElse /d kept /f >/dev/null 2>&1
+}
+check_qt_dialog_values() {
+    wine reg query "$qt_dialog_key" 2>/dev/null | tr -d '\r' >"$work/qt-dialog.reg" || true
+    check "the uninstaller removes Qt's file dialog values of an earlier version" \
+        sh -c "! grep -q 'lastVisited\|history\|qtVersion\|viewMode\|sidebarWidth' '$work/qt-dialog.reg'"
+    check "the uninstaller keeps another value in Qt's key" grep -q someoneElse "$work/qt-dialog.reg"
+}
+
 echo "== the installer ($width)"
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
@@ -195,8 +262,10 @@ start_check "$installed_w\\tumblet.exe" "$build/tumblet-$width-installed.png"
 cli_check "$installed_w\\tumblet-cli.exe"
 shipped_check "$installed" "$installed/uninstall.exe" "$setup"
 signature_check_fails "$installed/tumblet.exe"
+session_check "$installed_w\\tumblet.exe"
 
 echo "== the uninstaller ($width)"
+seed_qt_dialog_values
 check "the uninstaller runs silently" wine "$installed_w\\uninstall.exe" /S
 # The uninstaller runs on from a copy of itself in the temporary folder, after uninstall.exe has
 # ended. It removes the files and folder first, then the shortcut, and the Uninstall key last:
@@ -211,6 +280,7 @@ done
 check "no installation folder" test ! -e "$installed"
 check "no Start-menu shortcut" test ! -e "$shortcut"
 check "no Uninstall key" sh -c "! wine reg query '$key' >/dev/null 2>&1"
+check_qt_dialog_values
 wineserver -k
 wineserver -w
 check "no file named after Tumblet in the prefix" test -z "$(find "$WINEPREFIX/drive_c" -iname '*tumblet*')"

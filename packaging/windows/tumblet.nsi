@@ -10,6 +10,7 @@ RequestExecutionLevel user
 !define NAME "Tumblet"
 !define PUBLISHER "The Tumblet developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tumblet"
+!define QT_FILE_DIALOG_KEY "Software\QtProject\OrganizationDefaults\FileDialog"
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -74,7 +75,9 @@ Section "Tumblet"
     !insertmacro TumbletFiles InstallFile
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    SetOutPath "$INSTDIR"
+    ; The shortcut's working folder is the user's Documents: the first file dialog starts there,
+    ; not among the program's own files.
+    SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\Tumblet.lnk" "$INSTDIR\tumblet.exe" "" "$INSTDIR\tumblet.exe" 0 SW_SHOWNORMAL "" \
         "Locks and unlocks files with a key of three numbers"
 
@@ -88,6 +91,26 @@ Section "Tumblet"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Earlier versions showed Qt's own file dialog on Windows, which saved its recent folders and view
+; in Qt's key, shared by every Qt program of the user. The values that it writes are removed when
+; the Qt that wrote them last is the one those versions carried (6.4.2), and the keys only when
+; nothing else is left in them: values of another Qt stay, and so do any others in the key.
+Section "un.QtFileDialogSettings"
+    ReadRegStr $0 HKCU "${QT_FILE_DIALOG_KEY}" "qtVersion"
+    StrCmp $0 "6.4.2" 0 done
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "lastVisited"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "history"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "shortcuts"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "sidebarWidth"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "treeViewHeader"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "viewMode"
+    DeleteRegValue HKCU "${QT_FILE_DIALOG_KEY}" "qtVersion"
+    DeleteRegKey /ifempty HKCU "${QT_FILE_DIALOG_KEY}"
+    DeleteRegKey /ifempty HKCU "Software\QtProject\OrganizationDefaults"
+    DeleteRegKey /ifempty HKCU "Software\QtProject"
+    done:
 SectionEnd
 
 Section "Uninstall"
