@@ -3,6 +3,7 @@
 // --output - stays bytes. The conversion on its own, through its writer, and tumblet-cli.exe on a
 // console of its own (without a window, as Wine gives one without a display), read back off the
 // screen by cli_windows_console_screen.
+#include "CommandLine.h"
 #include "ConsoleStreamBuffer.h"
 #include "SystemError.h"
 #include "WindowsText.h"
@@ -93,6 +94,20 @@ TEST(ConsoleStreamBuffer, ConsoleThatTakesNothingFailsTheStream) {
     EXPECT_TRUE(stream.bad());
 }
 
+// text as a console of width columns shows it: each line in rows of that width, filled up with blanks.
+std::string Laid(const std::string& text, std::size_t width) {
+    std::string rows;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        std::wstring line = WideFromUtf8(text.substr(start, end - start));
+        line.resize((line.size() + width - 1) / width * width + (line.empty() ? width : 0), L' ');
+        for (std::size_t at = 0; at < line.size(); at += width)
+            rows += Utf8FromWide(line.substr(at, width)) + "\n";
+        start = end + 1;
+    }
+    return rows;
+}
+
 class TumbletCliOnConsole : public ::testing::Test {
 protected:
     // tumblet-cli with its arguments on a console of its own, the key lines on standard input;
@@ -115,8 +130,11 @@ protected:
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
         const Bytes screen = ReadBytes(folder / "screen");
-        return std::string(screen.begin(), screen.end());
+        const std::string shown(screen.begin(), screen.end());
+        width = WideFromUtf8(shown.substr(0, shown.find('\n'))).size();
+        return shown;
     }
+    std::size_t width = 0; // the console's, in columns
     TempFolder folder;
     DWORD exitCode = 0xFFFFFFFF;
 };
@@ -126,21 +144,23 @@ TEST_F(TumbletCliOnConsole, NameOutsideAsciiShowsAsItsCharactersInCodePage437) {
     const std::string name = folder / "nicht da \xC3\xBC \xE6\x97\xA5.bin";
     const std::string screen = OnConsole({"-o", folder / "out.bin", name}, "100 200 300\n");
     EXPECT_EQ(exitCode, 1u) << screen;
-    EXPECT_EQ(screen, "tumblet-cli: " + kCannotOpen + name + " (" + WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n");
+    EXPECT_EQ(
+        screen,
+        Laid("tumblet-cli: " + kCannotOpen + name + " (" + WindowsReasonText(ERROR_FILE_NOT_FOUND) + ")\n", width));
 }
 
 TEST_F(TumbletCliOnConsole, UsageMessageShowsItsCharacters) {
     const std::string screen = OnConsole({"--key-fd=\xC3\xBC\xE6\x97\xA5", "-w", "letter.txt"}, "");
     EXPECT_EQ(exitCode, 2u) << screen;
-    EXPECT_EQ(screen, "tumblet-cli: --key-fd needs a descriptor number, not '\xC3\xBC\xE6\x97\xA5'\n"
-                      "Try 'tumblet-cli --help'.\n");
+    EXPECT_EQ(screen, Laid("tumblet-cli: --key-fd needs a descriptor number, not '\xC3\xBC\xE6\x97\xA5'\n"
+                           "Try 'tumblet-cli --help'.\n",
+                           width));
 }
 
 TEST_F(TumbletCliOnConsole, HelpShowsAsWrittenOnTheConsole) {
     const std::string screen = OnConsole({"--help"}, "");
     EXPECT_EQ(exitCode, 0u) << screen;
-    EXPECT_EQ(screen.rfind("Usage: tumblet-cli [OPTION]... (-o NEWFILE | -w) FILE\n", 0), 0u) << screen;
-    EXPECT_NE(screen.find("\nExamples"), std::string::npos) << screen;
+    EXPECT_EQ(screen, Laid(CommandLine::kHelp, width));
 }
 
 // The result on standard output is bytes, not text: the console reads "ü" in its code page 437.
@@ -149,7 +169,7 @@ TEST_F(TumbletCliOnConsole, DataOnStandardOutputStaysBytes) {
     WriteBytes(folder / "locked", Locked(plain, kKey));
     const std::string screen = OnConsole({"--force", "-o", "-", folder / "locked"}, "100 200 300\n");
     EXPECT_EQ(exitCode, 0u) << screen;
-    EXPECT_EQ(screen, "\xE2\x94\x9C\xE2\x95\x9D\ntumblet-cli: Done\n");
+    EXPECT_EQ(screen, Laid("\xE2\x94\x9C\xE2\x95\x9D\ntumblet-cli: Done\n", width));
 }
 
 // Into a pipe, as into a file, the messages are the UTF-8 bytes of the names.

@@ -97,8 +97,9 @@ console_check() {
     rm -f "$work/console.txt"
     LC_ALL=C.UTF-8 wine "$work/console_screen.exe" "$work/console.txt" "$work/key.txt" "$1" -o "$work/x.bin" \
         "$missing" >/dev/null 2>&1 || true
+    # The screen's rows, which the console wraps at its width, as one line.
     check "tumblet-cli shows a name outside ASCII on a console" \
-        grep -qF "tumblet-cli: Cannot Open File: $missing (" "$work/console.txt"
+        sh -c 'tr -d "\n" <"$1" | grep -qF "tumblet-cli: Cannot Open File: $2 ("' - "$work/console.txt" "$missing"
 }
 
 echo "== the installer ($width)"
