@@ -12,70 +12,69 @@
 
 #include <windows.h>
 
-    namespace {
+namespace {
 
-    const wchar_t* const kOnOwnConsole = L"--on-own-console";
+const wchar_t* const kOnOwnConsole = L"--on-own-console";
 
-    std::wstring Quoted(const std::wstring& argument) {
-        std::wstring quoted = L"\"";
-        std::size_t backslashes = 0;
-        for (const wchar_t c : argument) {
-            if (c == L'\\') {
-                ++backslashes;
-                continue;
-            }
-            quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-            backslashes = 0;
-            quoted.push_back(c);
+std::wstring Quoted(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
         }
-        quoted.append(backslashes * 2, L'\\');
-        return quoted + L"\"";
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
     }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
 
-    // Starts the command and waits for it to end; its exit code, or 125 where it could not be started.
-    DWORD Run(std::wstring commandLine, DWORD flags, const STARTUPINFOW* startup) {
-        STARTUPINFOW plain{};
-        plain.cb = sizeof plain;
-        PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, startup != nullptr, flags, nullptr,
-                              nullptr, const_cast<STARTUPINFOW*>(startup != nullptr ? startup : &plain), &process))
-            return 125;
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 125;
-        ::GetExitCodeProcess(process.hProcess, &code);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        return code;
-    }
+// Starts the command and waits for it to end; its exit code, or 125 where it could not be started.
+DWORD Run(std::wstring commandLine, DWORD flags, const STARTUPINFOW* startup) {
+    STARTUPINFOW plain{};
+    plain.cb = sizeof plain;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, startup != nullptr, flags, nullptr, nullptr,
+                          const_cast<STARTUPINFOW*>(startup != nullptr ? startup : &plain), &process))
+        return 125;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 125;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
 
-    std::string Utf8(const std::wstring& text) {
-        if (text.empty())
-            return {};
-        const int size =
-            ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-        std::string narrow(static_cast<std::size_t>(size), '\0');
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                              nullptr);
-        return narrow;
-    }
+std::string Utf8(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                          nullptr);
+    return narrow;
+}
 
-    // The console's lines from the top to the cursor's.
-    std::string Screen(HANDLE console) {
-        CONSOLE_SCREEN_BUFFER_INFO info{};
-        if (!::GetConsoleScreenBufferInfo(console, &info))
-            return {};
-        std::wstring screen;
-        const SHORT last = info.dwCursorPosition.X == 0 ? info.dwCursorPosition.Y - 1 : info.dwCursorPosition.Y;
-        for (SHORT row = 0; row <= last; ++row) {
-            std::wstring cells(static_cast<std::size_t>(info.dwSize.X), L' ');
-            DWORD read = 0;
-            ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(cells.size()), COORD{0, row},
-                                          &read);
-            cells.resize(read);
-            screen += cells + L"\n";
-        }
-        return Utf8(screen);
+// The console's lines from the top to the cursor's.
+std::string Screen(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(console, &info))
+        return {};
+    std::wstring screen;
+    const SHORT last = info.dwCursorPosition.X == 0 ? info.dwCursorPosition.Y - 1 : info.dwCursorPosition.Y;
+    for (SHORT row = 0; row <= last; ++row) {
+        std::wstring cells(static_cast<std::size_t>(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(cells.size()), COORD{0, row}, &read);
+        cells.resize(read);
+        screen += cells + L"\n";
     }
+    return Utf8(screen);
+}
 
 } // namespace
 
