@@ -28,12 +28,12 @@ const char* const CommandLine::kHelp =
     "is 10 and -1 is 65535. On a terminal the key is asked for twice, without echo;\n"
     "otherwise one line \"K1 K2 K3\" is read from standard input (or from the\n"
     "terminal when FILE is -).\n"
-    "Exit status: 0 done, 1 the run failed, 2 usage error or bad key,\n"
-    "128+N stopped by signal N (130: interrupted with Ctrl-C).\n"
+    "Exit status: 0 done, 1 the run failed, 2 usage error or bad key, 128+N stopped\n"
+    "by signal N: 130 Ctrl-C (on Windows also 149 Ctrl-Break, 143 console closed).\n"
     "\n"
-    "Examples:\n"
-    "  echo \"123 456 789\" | tumblet-cli --overwrite letter.txt\n"
-    "  tar c dir | tumblet-cli --key-file key.txt -o - - > dir.tar.locked\n";
+    "Examples (sh, cmd.exe; in PowerShell: echo \"123 456 789\" | tumblet-cli ...):\n"
+    "  echo 123 456 789| tumblet-cli --overwrite letter.txt\n"
+    "  tar cf - dir | tumblet-cli --key-file key.txt -o - - > dir.tar.locked\n";
 
 // The GNU form: program (package) version, then the copyright.
 const char* const CommandLine::kVersion = "tumblet-cli (Tumblet) " TUMBLET_VERSION "\n"

@@ -40,7 +40,8 @@ TEST_F(TumbletCli, HelpFitsATerminalAndNamesEveryOption) {
         EXPECT_LE(count, 24);
         for (const char* text :
              {"-o, --output=NEWFILE", "-w, --overwrite", "-f, --force", "-q, --quiet", "--progress", "--key-file=FILE",
-              "--key-fd=N", "-h, --help", "-V, --version", "its low 16 bits count", "Exit status", "Examples:"})
+              "--key-fd=N", "-h, --help", "-V, --version", "its low 16 bits count", "Exit status", "Ctrl-Break",
+              "Examples", "echo 123 456 789| tumblet-cli", "PowerShell: echo \"123 456 789\" | tumblet-cli"})
             EXPECT_NE(o.out.find(text), std::string::npos) << text;
     }
 }

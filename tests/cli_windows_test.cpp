@@ -1,6 +1,7 @@
 // tumblet-cli on Windows, run as a separate process by CreateProcessW: its arguments in UTF-16,
 // the key line from a file or a pipe, the runs, their messages and exit codes. The console prompt
 // without echo needs a real console, which a test run under Wine does not have.
+#include "CommandLine.h"
 #include "SystemError.h"
 #include "WindowsText.h"
 
@@ -11,6 +12,8 @@
 #include "messages.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include <windows.h>
 
@@ -101,6 +104,37 @@ TEST_F(TumbletCliOnWindows, VersionAndHelpGoToStandardOutput) {
     const Outcome help = RunCli(folder, {"--help"}, "");
     EXPECT_EQ(help.exitCode, 0u);
     EXPECT_EQ(help.out.rfind("Usage: tumblet-cli", 0), 0u);
+}
+
+// The help's first example as a batch file run by cmd.exe, in the folder of the file and with
+// tumblet-cli.exe there: cmd's echo keeps no quotes, since the example has none, and the blank
+// before its "|" is none either.
+TEST_F(TumbletCliOnWindows, HelpsExampleWorksInCmd) {
+    std::istringstream help(CommandLine::kHelp);
+    std::string example;
+    for (std::string line; std::getline(help, line) && example.empty();)
+        if (line.rfind("  echo ", 0) == 0)
+            example = line.substr(2);
+    ASSERT_EQ(example, "echo 123 456 789| tumblet-cli --overwrite letter.txt");
+    WriteBytes(folder / "letter.txt", data);
+    ASSERT_TRUE(
+        ::CopyFileW(WideFromUtf8(TUMBLET_CLI_PATH).c_str(), WideFromUtf8(folder / "tumblet-cli.exe").c_str(), FALSE));
+    const std::string batch = "@" + example + "\r\n@exit /b %errorlevel%\r\n";
+    WriteBytes(folder / "example.cmd", Bytes(batch.begin(), batch.end()));
+
+    std::wstring commandLine = L"cmd.exe /c example.cmd";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                 folder.Path().wstring().c_str(), &startup, &process));
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0xFFFFFFFF;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(ReadBytes(folder / "letter.txt"), Locked(data, KeyTriple{123, 456, 789}));
 }
 
 } // namespace

@@ -32,10 +32,14 @@ endif()
 if(WIN32)
     # On Windows: the parts that need no terminal, and the program run by CreateProcessW.
     add_executable(cli_tests cli_console_interface_test.cpp cli_progress_line_test.cpp cli_windows_test.cpp
-        cli_windows_names_test.cpp cli_windows_process.h windows_names.h)
+        cli_windows_names_test.cpp cli_windows_console_test.cpp cli_windows_process.h windows_names.h)
     target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
-    target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>")
-    add_dependencies(cli_tests tumblet-cli)
+    # A program on a console of its own, and what that console then shows.
+    add_executable(cli_windows_console_screen cli_windows_console_screen.cpp)
+    target_link_options(cli_windows_console_screen PRIVATE -municode)
+    target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
+        TUMBLET_CONSOLE_SCREEN_PATH="$<TARGET_FILE:cli_windows_console_screen>")
+    add_dependencies(cli_tests tumblet-cli cli_windows_console_screen)
     tumblet_test_program(cli_tests gtest)
     gtest_discover_tests(cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TUMBLET_TEST_TIMEOUT})
     return()

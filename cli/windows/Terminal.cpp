@@ -1,11 +1,14 @@
 #include "Terminal.h"
 
+#include "ConsoleStreamBuffer.h"
 #include "SystemError.h"
 #include "WindowsText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <iostream>
 #include <unistd.h>
 #include <windows.h>
 
@@ -49,6 +52,28 @@ bool IsConsole(DWORD stream) {
     return ::GetConsoleMode(::GetStdHandle(stream), &mode) != 0;
 }
 
+// Text for a console goes to it in UTF-16 by WriteConsoleW, which shows every name right whatever
+// the console's code page; into files and pipes the stream goes on carrying UTF-8 bytes. The data
+// of --output - never passes through std::cout, so it stays bytes on a console too.
+void ShowOnConsole(std::ostream& stream, DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode))
+        return;
+    // Never freed: the streams are flushed once more after wmain has returned.
+    stream.rdbuf(new ConsoleStreamBuffer([handle](const std::wstring& text) {
+        // In pieces, since a console takes only so much in one call.
+        for (std::size_t at = 0; at < text.size();) {
+            const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 8192));
+            DWORD written = 0;
+            if (!::WriteConsoleW(handle, text.data() + at, piece, &written, nullptr) || written == 0)
+                return false;
+            at += written;
+        }
+        return true;
+    }));
+}
+
 } // namespace
 
 Terminal::EchoOff::EchoOff(int) {
@@ -71,10 +96,13 @@ Terminal::EchoOff::~EchoOff() {
 }
 
 // The streams carry bytes as they do elsewhere: the key line is read as typed, messages end in "\n".
+// Only the messages and the help shown on a console go as characters.
 void Terminal::SetUpStandardStreams() {
     ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
+    ShowOnConsole(std::cout, STD_OUTPUT_HANDLE);
+    ShowOnConsole(std::cerr, STD_ERROR_HANDLE);
 }
 
 bool Terminal::InputIsTerminal() {

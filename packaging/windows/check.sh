@@ -235,6 +235,23 @@ check_qt_dialog_values() {
     check "the uninstaller keeps another value in Qt's key" grep -q someoneElse "$work/qt-dialog.reg"
 }
 
+# console_check PROGRAM: a name outside ASCII in a message, on a console of its own in code page 437
+# (without a window) read back off the screen, shows as its characters, not as its UTF-8 bytes
+# read in that code page ("\303\274" would be "├╝"). Wine reads the arguments in the locale's
+# character set, hence UTF-8 for the calls that pass the name.
+console_check() {
+    [ -f "$work/console_screen.exe" ] || "$width-w64-mingw32-g++-posix" -std=c++17 -O1 -municode -static \
+        -o "$work/console_screen.exe" "$source/tests/cli_windows_console_screen.cpp"
+    echo "123 456 789" >"$work/key.txt"
+    missing=$(LC_ALL=C.UTF-8 winepath -w "$work/nicht da $(printf '\303\274').bin")
+    rm -f "$work/console.txt"
+    LC_ALL=C.UTF-8 wine "$work/console_screen.exe" "$work/console.txt" "$work/key.txt" "$1" -o "$work/x.bin" \
+        "$missing" >/dev/null 2>&1 || true
+    # The screen's rows, which the console wraps at its width, as one line.
+    check "tumblet-cli shows a name outside ASCII on a console" \
+        sh -c 'tr -d "\n" <"$1" | grep -qF "tumblet-cli: Cannot Open File: $2 ("' - "$work/console.txt" "$missing"
+}
+
 echo "== the installer ($width)"
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
@@ -263,6 +280,7 @@ cli_check "$installed_w\\tumblet-cli.exe"
 shipped_check "$installed" "$installed/uninstall.exe" "$setup"
 signature_check_fails "$installed/tumblet.exe"
 session_check "$installed_w\\tumblet.exe"
+console_check "$installed_w\\tumblet-cli.exe"
 
 echo "== the uninstaller ($width)"
 seed_qt_dialog_values
@@ -301,6 +319,7 @@ check "the notices name Qt's source package and its version" \
 start_check "$(winepath -w "$work/zip/tumblet/tumblet.exe")" "$build/tumblet-$width-zip.png"
 cli_check "$(winepath -w "$work/zip/tumblet/tumblet-cli.exe")"
 shipped_check "$work/zip/tumblet"
+console_check "$(winepath -w "$work/zip/tumblet/tumblet-cli.exe")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures of the checks failed"
