@@ -252,7 +252,118 @@ console_check() {
         sh -c 'tr -d "\n" <"$1" | grep -qF "tumblet-cli: Cannot Open File: $2 ("' - "$work/console.txt" "$missing"
 }
 
+# The version of Windows that Wine shows the installer alone (by its file name), VERSION as
+# winecfg names it (win7, win10), in the prefix of WINEPREFIX.
+setup_windows_version() { # VERSION
+    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$setup")" /v Version /d "$1" /f >/dev/null 2>&1
+}
+# exits_with CODE COMMAND...: the command ends with that exit code.
+exits_with() {
+    code=$1
+    shift
+    rc=0
+    "$@" || rc=$?
+    echo "exit code $rc"
+    test "$rc" -eq "$code"
+}
+# windows_version_check: on Windows 7 the setup refuses (exit code 3) and installs nothing; then
+# Windows 10 for the installer from here on (a new prefix of Wine 8 shows Windows 7).
+windows_version_check() {
+    setup_windows_version win7
+    check "the setup refuses on Windows 7" exits_with 3 wine "$setup" /S
+    check "and installs nothing there" test ! -e "$(winepath -u "$(win '%LOCALAPPDATA%')\\Programs\\Tumblet")"
+    setup_windows_version win10
+}
+
+# win32_check: the 64-bit setup in a 32-bit prefix of its own, shown Windows 10, refuses (exit code
+# 2) and installs nothing.
+win32_check() {
+    [ "$width" = x86_64 ] || return 0
+    if ! (export WINEPREFIX="$work/wine32" WINEARCH=win32 && wineboot -i >/dev/null 2>&1 && wineserver -w); then
+        echo "skip  the 64-bit setup on 32-bit Windows: no 32-bit Wine prefix could be made"
+        return 0
+    fi
+    (
+        export WINEPREFIX="$work/wine32"
+        failures=0
+        setup_windows_version win10
+        check "the 64-bit setup refuses on 32-bit Windows" exits_with 2 wine "$setup" /S
+        check "and installs nothing there" \
+            test ! -e "$(winepath -u "$(win '%LOCALAPPDATA%')\\Programs\\Tumblet")"
+        wineserver -k 2>/dev/null || true
+        wineserver -w
+        exit "$failures"
+    ) || failures=$((failures + $?))
+}
+
+# installed_state FOLDER: each file's name, size, time and checksum.
+installed_state() {
+    (cd "$1" && find . -type f -printf '%p %s %T@ ' -exec md5sum {} \; | sort)
+}
+# running_check: while the installed tumblet.exe shows its window, the setup refuses (exit code 4)
+# and changes no file of the installation.
+running_check() {
+    installed_state "$installed" >"$work/running-before.txt"
+    rm -f "$work/go" "$work/start.log"
+    wine "$work/windowcheck.exe" start "$installed_w\\tumblet.exe" "$caption" 366 152 "$(winepath -w "$work/go")" \
+        >"$work/start.log" 2>&1 &
+    checker=$!
+    for _ in $(seq 1 600); do
+        grep -q "^shown\|^FAIL" "$work/start.log" 2>/dev/null && break
+        sleep 0.1
+    done
+    check "tumblet.exe runs" grep -q "^shown" "$work/start.log"
+    check "the setup refuses while tumblet.exe runs" exits_with 4 wine "$setup" /S
+    installed_state "$installed" >"$work/running-after.txt"
+    check "and changes no file" diff "$work/running-before.txt" "$work/running-after.txt"
+    touch "$work/go"
+    wait $checker || true
+}
+
+# uninstall_entries: the Uninstall keys of HKCU named Tumblet, one line each with InstallLocation.
+uninstall_entries() {
+    wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+        grep -i "InstallLocation" | grep -ic "tumblet"
+}
+# second_install_check: installed again into another folder, the setup removes the first copy and
+# leaves one Uninstall entry, for the new folder; then again into the first folder, which removes
+# the other.
+second_install_check() {
+    other_w='C:\TumbletElsewhere'
+    other=$(winepath -u "$other_w")
+    check "a second installation into another folder" wine "$setup" /S "/D=$other_w"
+    check "installed there: tumblet.exe" test -f "$other/tumblet.exe"
+    check "installed there: uninstall.exe" test -f "$other/uninstall.exe"
+    check "no first copy left" test ! -e "$installed"
+    check "one Uninstall entry" test "$(uninstall_entries)" = 1
+    wine reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' >"$work/location.reg" || true
+    check "the Uninstall entry is the new folder's" grep -qF "$other_w" "$work/location.reg"
+    check "installed again into the first folder" wine "$setup" /S "/D=$installed_w"
+    check "installed: tumblet.exe" test -f "$installed/tumblet.exe"
+    check "no copy left in the other folder" test ! -e "$other"
+    check "one Uninstall entry" test "$(uninstall_entries)" = 1
+}
+# forget_setup_windows_version: the installer's Windows version setting goes again, for the check
+# that no key of Tumblet stays in the registry.
+forget_setup_windows_version() {
+    wine reg delete "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$setup")" /f >/dev/null 2>&1
+}
+
+# temp_check: the uninstaller's copy of itself in %TEMP% (~nsuN.tmp) is gone soon after it ends
+# (or after 30 s).
+temp_check() {
+    temp=$(winepath -u "$(win '%TEMP%')")
+    deadline=$(($(date +%s) + 30))
+    until [ -z "$(find "$temp" -maxdepth 1 -iname '~nsu*.tmp')" ] || [ "$(date +%s)" -ge "$deadline" ]; do
+        sleep 0.2
+    done
+    check "the temporary folder exists" test -d "$temp"
+    check "no ~nsu*.tmp left in %TEMP%" test -z "$(find "$temp" -maxdepth 1 -iname '~nsu*.tmp')"
+}
+
 echo "== the installer ($width)"
+windows_version_check
+win32_check
 check "the installer runs silently" wine "$setup" /S
 installed_w="$(win '%LOCALAPPDATA%')\\Programs\\Tumblet"
 installed=$(winepath -u "$installed_w")
@@ -281,6 +392,9 @@ shipped_check "$installed" "$installed/uninstall.exe" "$setup"
 signature_check_fails "$installed/tumblet.exe"
 session_check "$installed_w\\tumblet.exe"
 console_check "$installed_w\\tumblet-cli.exe"
+running_check
+second_install_check
+forget_setup_windows_version
 
 echo "== the uninstaller ($width)"
 seed_qt_dialog_values
@@ -299,6 +413,7 @@ check "no installation folder" test ! -e "$installed"
 check "no Start-menu shortcut" test ! -e "$shortcut"
 check "no Uninstall key" sh -c "! wine reg query '$key' >/dev/null 2>&1"
 check_qt_dialog_values
+temp_check
 wineserver -k
 wineserver -w
 check "no file named after Tumblet in the prefix" test -z "$(find "$WINEPREFIX/drive_c" -iname '*tumblet*')"

@@ -38,12 +38,20 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) the Tumblet developer
 !endif
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "x64.nsh"
+!include "WinVer.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\tumblet.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Run Tumblet"
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -68,7 +76,97 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) the Tumblet developer
     Delete "$INSTDIR\${File}"
 !macroend
 
+; The folder of an earlier installation, from its Uninstall key ("" if there is none).
+Var EarlierDir
+
+; Exit codes of the silent installer when it refuses: 2 for the 64-bit installer on 32-bit Windows,
+; 3 on Windows older than 10, 4 while Tumblet runs.
+Function .onInit
+    !if "${WIDTH}" == "x86_64"
+        ${IfNot} ${RunningX64}
+            MessageBox MB_OK|MB_ICONSTOP "This is the 64-bit Tumblet, which needs 64-bit Windows. Please install the 32-bit Tumblet instead." \
+                /SD IDOK
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+    !endif
+    ${IfNot} ${AtLeastWin10}
+        MessageBox MB_OK|MB_ICONSTOP "Tumblet needs Windows 10 or later." /SD IDOK
+        SetErrorLevel 3
+        Quit
+    ${EndIf}
+    ReadRegStr $EarlierDir HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ; The pages are skipped in silent mode: the folder is known now.
+    ${If} ${Silent}
+        Call CheckNotRunning
+        ${If} $0 != "ok"
+            SetErrorLevel 4
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function DirectoryLeave
+    Call CheckNotRunning
+    ${If} $0 != "ok"
+        Abort
+    ${EndIf}
+FunctionEnd
+
+; CanWrite FILE: $1 is "no" when FILE exists and cannot be opened for writing, as when it is a
+; running program or a DLL that one has loaded; nothing is written to it.
+!macro CanWrite File
+    ${If} ${FileExists} "${File}"
+        ClearErrors
+        FileOpen $2 "${File}" a
+        ${If} ${Errors}
+            StrCpy $1 "no"
+        ${Else}
+            FileClose $2
+        ${EndIf}
+    ${EndIf}
+!macroend
+!macro CanWriteAll Dir
+    !insertmacro CanWrite "${Dir}\tumblet.exe"
+    !insertmacro CanWrite "${Dir}\tumblet-cli.exe"
+    !insertmacro CanWrite "${Dir}\Qt6Core.dll"
+    !insertmacro CanWrite "${Dir}\Qt6Gui.dll"
+    !insertmacro CanWrite "${Dir}\Qt6Widgets.dll"
+    !insertmacro CanWrite "${Dir}\platforms\qwindows.dll"
+    !insertmacro CanWrite "${Dir}\styles\qwindowsvistastyle.dll"
+!macroend
+
+; $0 is "ok" once no program of Tumblet runs from the chosen folder or from the earlier one, or
+; "cancel" when the user gives up (at once in silent mode). Nothing has been written yet.
+Function CheckNotRunning
+    ${Do}
+        StrCpy $1 "yes"
+        !insertmacro CanWriteAll "$INSTDIR"
+        ${If} $EarlierDir != ""
+            !insertmacro CanWriteAll "$EarlierDir"
+        ${EndIf}
+        ${If} $1 == "yes"
+            StrCpy $0 "ok"
+            Return
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tumblet is running. Please close it, then choose Retry." \
+            /SD IDCANCEL IDRETRY retry
+        StrCpy $0 "cancel"
+        Return
+        retry:
+    ${Loop}
+FunctionEnd
+
 Section "Tumblet"
+    ; An earlier installation in another folder is removed first, by its own uninstaller, run in
+    ; place (_?=) so that it ends only when it is done; it cannot remove itself there.
+    ${If} $EarlierDir != ""
+    ${AndIf} $EarlierDir != $INSTDIR
+    ${AndIf} ${FileExists} "$EarlierDir\uninstall.exe"
+        ExecWait '"$EarlierDir\uninstall.exe" /S _?=$EarlierDir'
+        Delete "$EarlierDir\uninstall.exe"
+        RMDir "$EarlierDir"
+    ${EndIf}
     SetOutPath "$INSTDIR"
     CreateDirectory "$INSTDIR\platforms"
     CreateDirectory "$INSTDIR\styles"
@@ -122,4 +220,17 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Tumblet.lnk"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; Started as uninstall.exe, the uninstaller runs on from a copy of itself in a folder
+    ; ~nsuN.tmp of %TEMP%, which NSIS only marks to be removed at the next restart of Windows,
+    ; since a running program cannot remove itself. A hidden command prompt removes the folder as
+    ; soon as this copy has ended; it starts in %TEMP%, since a folder that is a program's working
+    ; folder cannot be removed.
+    StrCpy $0 $EXEDIR "" -9
+    StrCpy $0 $0 4
+    ${If} $0 == "~nsu"
+    ${AndIf} $EXEDIR != $INSTDIR
+        SetOutPath "$TEMP"
+        Exec '"$SYSDIR\cmd.exe" /c for /l %i in (1,1,60) do @(ping -n 2 127.0.0.1 >nul & \
+            rmdir /s /q "$EXEDIR" 2>nul & if not exist "$EXEDIR" exit)'
+    ${EndIf}
 SectionEnd
