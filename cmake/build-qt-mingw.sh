@@ -6,6 +6,7 @@
 # The source is the version of qt6-base that the Linux build uses, so that its host tools (moc,
 # uic, rcc) fit; that version is written to PREFIX/qt6-base-source-version for the notices.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1
 toolchain=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 [ -f "$prefix/.complete" ] && exit 0
@@ -29,18 +30,14 @@ cmake -S src -B build -G Ninja \
     -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON
 cmake --build build --parallel "${JOBS:-8}"
 cmake --install build >/dev/null
-# What the notices of a program that ships these DLLs take from the source: Qt's licences, those
-# of the libraries built into Qt, and the configuration that says which of them were built in.
-mkdir -p "$prefix/notices/3rdparty"
+# What the notices of a program that ships these DLLs take from the source: Qt's licences, the
+# attribution files of the code that Qt takes from others, with their licence texts, and the
+# configuration that says which of that code was built in.
+mkdir -p "$prefix/notices"
 for file in src/LICENSE* src/LICENSES/* build/config.summary; do
     [ -f "$file" ] && cp "$file" "$prefix/notices/"
 done
-for part in src/src/3rdparty/*/; do
-    name=$(basename "$part")
-    mkdir -p "$prefix/notices/3rdparty/$name"
-    find "$part" -maxdepth 2 -type f \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name FTL.TXT -o -name qt_attribution.json \) \
-        -exec cp {} "$prefix/notices/3rdparty/$name/" \;
-done
+python3 "$here/qt-notices.py" src "$prefix/notices/attributions"
 echo "$version" >"$prefix/qt6-base-source-version"
 touch "$prefix/.complete"
 cd /

@@ -420,6 +420,15 @@ check "no file named after Tumblet in the prefix" test -z "$(find "$WINEPREFIX/d
 check "no registry key or value of Tumblet" sh -c "! grep -i -B3 tumblet '$WINEPREFIX'/*.reg"
 wineserver -p >/dev/null 2>&1
 
+# notices_check FOLDER: the notices of the package in FOLDER give a licence text for every part
+# that they list and for the code that the DLLs show to hold (packaging/windows/check-notices.py),
+# and LICENSE.txt leaves those parts to their own licences.
+notices_check() {
+    check "the notices give every part's licence text" python3 "$here/check-notices.py" "$1"
+    check "LICENSE.txt does not limit the parts under their own licences" \
+        sh -c "tr -d '\r' <'$1/LICENSE.txt' | tr '\n' ' ' | grep -q 'THIRD-PARTY-NOTICES.txt, are not limited by these'"
+}
+
 echo "== the zip ($width)"
 rm -rf "$work/zip"
 mkdir -p "$work/zip"
@@ -435,6 +444,7 @@ start_check "$(winepath -w "$work/zip/tumblet/tumblet.exe")" "$build/tumblet-$wi
 cli_check "$(winepath -w "$work/zip/tumblet/tumblet-cli.exe")"
 shipped_check "$work/zip/tumblet"
 console_check "$(winepath -w "$work/zip/tumblet/tumblet-cli.exe")"
+notices_check "$work/zip/tumblet"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures of the checks failed"
