@@ -57,7 +57,6 @@ LEFT_OUT = {
     "extra-cmake-modules": "build scripts",
     "kwin": "build scripts",
     "VulkanMemoryAllocator": "Vulkan, left out of the build",
-    "vulkan-xml-spec": "Vulkan, left out of the build",
     "opengl-headers": "OpenGL, left out of the build",
     "opengl-es2-headers": "OpenGL, left out of the build",
     "android-native-style": "Android",
@@ -76,6 +75,10 @@ LEFT_OUT = {
     "valgrind": "Qt Test, which the packages do not carry",
     "cycle": "Qt Test, which the packages do not carry",
     "linuxperf": "Qt Test, which the packages do not carry",
+}
+# The same for every part whose id begins so: Vulkan's headers and registry files.
+LEFT_OUT_BY_PREFIX = {
+    "vulkan-": "Vulkan, left out of the build",
 }
 
 
@@ -140,7 +143,7 @@ def qt_components():
         for entry in entries if isinstance(entries, list) else [entries]:
             ident = entry["Id"]
             seen.add(ident)
-            if ident in LEFT_OUT:
+            if ident in LEFT_OUT or any(ident.startswith(prefix) for prefix in LEFT_OUT_BY_PREFIX):
                 continue
             if ident not in BUILT:
                 sys.exit(f"{ident} ({os.path.relpath(folder, attributions)}): say whether Qt's DLLs hold it")
