@@ -6,7 +6,11 @@
 // up to its cursor in UTF-8, each as wide as the console (a line longer than that goes on in the
 // next row, as the console wraps it) and ended by "\n"; the exit code is
 // PROGRAM's. The console has no window (CREATE_NO_WINDOW), so that it is there without a display too.
-// Needs only the system: packaging/windows/check.sh builds it on its own.
+// Needs only the system and the engine's text conversion: packaging/windows/check.sh builds it
+// on its own.
+#include "WindowsText.h"
+#include "windows_command_line.h"
+
 #include <string>
 #include <vector>
 
@@ -15,22 +19,6 @@
 namespace {
 
 const wchar_t* const kOnOwnConsole = L"--on-own-console";
-
-std::wstring Quoted(const std::wstring& argument) {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
 
 // Starts the command and waits for it to end; its exit code, or 125 where it could not be started.
 DWORD Run(std::wstring commandLine, DWORD flags, const STARTUPINFOW* startup) {
@@ -48,17 +36,6 @@ DWORD Run(std::wstring commandLine, DWORD flags, const STARTUPINFOW* startup) {
     return code;
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                          nullptr);
-    return narrow;
-}
-
 // The console's lines from the top to the cursor's.
 std::string Screen(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -73,7 +50,7 @@ std::string Screen(HANDLE console) {
         cells.resize(read);
         screen += cells + L"\n";
     }
-    return Utf8(screen);
+    return Utf8FromWide(screen);
 }
 
 } // namespace

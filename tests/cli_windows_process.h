@@ -7,6 +7,7 @@
 
 #include "engine_file_bytes.h"
 #include "engine_temp_folder.h"
+#include "windows_command_line.h"
 
 #include <filesystem>
 #include <string>
@@ -19,23 +20,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-// One argument as the C runtime splits a command line: quoted, with backslashes before quotes doubled.
-inline std::wstring Quoted(const std::wstring& argument) {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
 
 inline HANDLE Inheritable(const std::string& name, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

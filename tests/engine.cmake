@@ -35,7 +35,8 @@ if(WIN32)
         cli_windows_names_test.cpp cli_windows_console_test.cpp cli_windows_process.h windows_names.h)
     target_link_libraries(cli_tests PRIVATE tumblet_cli GTest::gtest_main)
     # A program on a console of its own, and what that console then shows.
-    add_executable(cli_windows_console_screen cli_windows_console_screen.cpp)
+    add_executable(cli_windows_console_screen cli_windows_console_screen.cpp ../engine/windows/WindowsText.cpp)
+    target_include_directories(cli_windows_console_screen PRIVATE ../engine/windows)
     target_link_options(cli_windows_console_screen PRIVATE -municode)
     target_compile_definitions(cli_tests PRIVATE TUMBLET_CLI_PATH="$<TARGET_FILE:tumblet-cli>"
         TUMBLET_CONSOLE_SCREEN_PATH="$<TARGET_FILE:cli_windows_console_screen>")

@@ -241,7 +241,8 @@ check_qt_dialog_values() {
 # character set, hence UTF-8 for the calls that pass the name.
 console_check() {
     [ -f "$work/console_screen.exe" ] || "$width-w64-mingw32-g++-posix" -std=c++17 -O1 -municode -static \
-        -o "$work/console_screen.exe" "$source/tests/cli_windows_console_screen.cpp"
+        -I"$source/engine/windows" -o "$work/console_screen.exe" "$source/tests/cli_windows_console_screen.cpp" \
+        "$source/engine/windows/WindowsText.cpp"
     echo "123 456 789" >"$work/key.txt"
     missing=$(LC_ALL=C.UTF-8 winepath -w "$work/nicht da $(printf '\303\274').bin")
     rm -f "$work/console.txt"
