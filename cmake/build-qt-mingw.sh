@@ -3,6 +3,8 @@
 # that TOOLCHAIN (cmake/mingw-x86_64.cmake or cmake/mingw-i686.cmake) builds, once: a folder that
 # already holds a finished build is kept as it is.
 #   sh cmake/build-qt-mingw.sh PREFIX TOOLCHAIN
+# The built-in copy of the freedesktop.org MIME database is left out: it comes under the GPL, and
+# the programs need no MIME types on Windows (Windows' own file dialogs name the types there).
 # The source is the version of qt6-base that the Linux build uses, so that its host tools (moc,
 # uic, rcc) fit; that version is written to PREFIX/qt6-base-source-version for the notices.
 set -eu
@@ -26,7 +28,7 @@ cmake -S src -B build -G Ninja \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF -DFEATURE_mimetype_database=OFF \
     -DFEATURE_style_windows=ON -DFEATURE_style_windowsvista=ON
 cmake --build build --parallel "${JOBS:-8}"
 cmake --install build >/dev/null

@@ -76,6 +76,12 @@ LEFT_OUT = {
     "cycle": "Qt Test, which the packages do not carry",
     "linuxperf": "Qt Test, which the packages do not carry",
 }
+# Code or data that Qt builds in without an attribution file of its own, each with the line of the
+# configuration summary that says whether it is there and why the packages must not carry it.
+NOT_ATTRIBUTED = {
+    "Built-in copy of the MIME database":
+        "the freedesktop.org MIME database, under the GPL; cmake/build-qt-mingw.sh leaves it out",
+}
 # The same for every part whose id begins so: Vulkan's headers and registry files.
 LEFT_OUT_BY_PREFIX = {
     "vulkan-": "Vulkan, left out of the build",
@@ -133,6 +139,9 @@ def text_number(title, text):
 
 def qt_components():
     config = summary()
+    for label, why in NOT_ATTRIBUTED.items():
+        if config.get(label) != "no":
+            sys.exit(f"Qt's configuration summary says {label!r}: {config.get(label)}; it must say no ({why})")
     components = []
     seen = set()
     for folder, dirs, files in sorted(os.walk(attributions)):
