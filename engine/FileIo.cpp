@@ -1,10 +1,13 @@
 // FileIo over the POSIX system calls.
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/falloc.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -117,6 +120,97 @@ int FileIo::DropCached(int fd, off_t offset, off_t length) {
 
 int FileIo::Truncate(int fd, off_t length) {
     return ::ftruncate(fd, length);
+}
+
+std::int64_t FileIo::CachedBytes(int fd, off_t offset, off_t length) {
+    // cachestat(2), Linux 6.5; its structures, which older C headers lack.
+    struct Range {
+        std::uint64_t offset;
+        std::uint64_t length;
+    } range{static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(length)};
+    struct Counts {
+        std::uint64_t cached, dirty, writeBack, evicted, recentlyEvicted;
+    } counts{};
+    constexpr long kCacheStat = 451;
+    if (::syscall(kCacheStat, fd, &range, &counts, 0) != 0)
+        return -1;
+    return static_cast<std::int64_t>(counts.cached) * ::sysconf(_SC_PAGESIZE);
+}
+
+namespace {
+
+// The first number in the file, or in its line that begins with label; false where there is none.
+bool NumberIn(const std::string& path, const char* label, std::uint64_t& number) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[8192];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0)
+        return false;
+    text[size] = '\0';
+    const char* at = text;
+    if (*label != '\0') {
+        const std::string line = std::string("\n") + label;
+        at = std::strncmp(text, label, std::strlen(label)) == 0 ? text : std::strstr(text, line.c_str());
+        if (at == nullptr)
+            return false;
+        at += *at == '\n' ? line.size() : std::strlen(label);
+    }
+    char* end = nullptr;
+    number = std::strtoull(at, &end, 10);
+    return end != at;
+}
+
+// What the process's memory cgroup still lets it take: its limit less its use, on cgroup v2 or
+// v1; false where there is no limit.
+bool CgroupRoom(std::uint64_t& room) {
+    char text[4096];
+    const int fd = ::open("/proc/self/cgroup", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0)
+        return false;
+    text[size] = '\0';
+    for (char* line = std::strtok(text, "\n"); line != nullptr; line = std::strtok(nullptr, "\n")) {
+        // "0::/path" (v2), "N:memory:/path" or "N:cpu,memory:/path" (v1)
+        char* first = std::strchr(line, ':');
+        char* second = first != nullptr ? std::strchr(first + 1, ':') : nullptr;
+        if (second == nullptr)
+            continue;
+        const std::string controllers(first + 1, second);
+        const std::string path = second + 1;
+        std::uint64_t limit = 0, used = 0;
+        bool found = false;
+        if (controllers.empty())
+            found = NumberIn("/sys/fs/cgroup" + path + "/memory.max", "", limit) &&
+                    NumberIn("/sys/fs/cgroup" + path + "/memory.current", "", used);
+        else if (("," + controllers + ",").find(",memory,") != std::string::npos)
+            found = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes", "", limit) &&
+                    NumberIn("/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes", "", used);
+        // "max", or v1's "no limit" of nearly 2^63
+        if (found && limit < (std::uint64_t{1} << 60)) {
+            room = limit > used ? limit - used : 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::uint64_t FileIo::FreeMemory() {
+    std::uint64_t freeKiB = 0;
+    if (!NumberIn("/proc/meminfo", "MemFree:", freeKiB))
+        return 0;
+    std::uint64_t room = freeKiB << 10;
+    std::uint64_t cgroup = 0;
+    if (CgroupRoom(cgroup))
+        room = std::min(room, cgroup);
+    return room;
 }
 
 off_t FileIo::Seek(int fd, off_t offset, int whence) {

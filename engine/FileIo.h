@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/types.h>
 #ifdef _WIN32
@@ -77,6 +78,13 @@ public:
     // hold nothing unwritten are freed (length 0: to the end). Reads still see the file as it is.
     virtual int DropCached(int fd, off_t offset, off_t length);
     virtual int Truncate(int fd, off_t length);
+    // Bytes of the given range (length 0: to the end) that the system holds in its page cache;
+    // -1 where it cannot tell.
+    virtual std::int64_t CachedBytes(int fd, off_t offset, off_t length);
+    // Memory that the page cache can take for a run's files without pushing anything else out:
+    // the free memory, or the room left under the process's memory limit where that is less;
+    // 0 where it cannot tell.
+    virtual std::uint64_t FreeMemory();
     // Moves the file position as lseek does; returns the new position.
     virtual off_t Seek(int fd, off_t offset, int whence);
     // Makes reads and writes wait again on a descriptor that was opened with O_NONBLOCK.

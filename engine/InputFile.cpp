@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "FileIo.h"
+#include "PageCache.h"
 #include "PageMemory.h"
 #include "SystemError.h"
 
@@ -95,6 +96,11 @@ bool InputFile::Adopt(int fd, bool anyKind) {
 
 void InputFile::ReadAhead() {
     if (fd_ < 0 || failed_ || ahead_ || !identity_.regular)
+        return;
+    // A file in the cache is read as fast as it is copied: a thread would cost more than it saves.
+    const off_t at = FileIo::Current().Seek(fd_, 0, SEEK_CUR);
+    if (at >= 0 && identity_.size >= 0 &&
+        PageCache::HoldsAllOf(fd_, static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(identity_.size)))
         return;
     auto ahead = std::make_unique<Ahead>();
     for (auto& buffer : ahead->buffers) {
@@ -199,8 +205,12 @@ InputFile::Block InputFile::ReadSome() {
 void InputFile::Consumed(std::uint64_t bytes) {
     readTo_ += bytes;
     // The blocks already read are copies: what the caller holds does not need these pages.
-    if (givesBack_)
-        GiveBackBehind(fd_, readTo_, givenBackTo_);
+    if (!givesBack_)
+        return;
+    while (readTo_ - givenBackTo_ >= 2 * kGiveBackStep) {
+        pagesBack_.Submit({fd_, 0, 0, static_cast<off_t>(givenBackTo_), static_cast<off_t>(kGiveBackStep), false});
+        givenBackTo_ += kGiveBackStep;
+    }
 }
 
 void InputFile::GiveBackBehind(int fd, std::uint64_t readTo, std::uint64_t& givenBackTo) {
@@ -214,6 +224,7 @@ void InputFile::Close() {
     if (fd_ < 0)
         return;
     StopReadingAhead();
+    pagesBack_.Finish();
     FileIo::Current().Close(fd_);
     fd_ = -1;
 }

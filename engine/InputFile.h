@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "WriteBehind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,14 +39,17 @@ public:
     Block ReadSome();
     // For a regular file read from where it stands to its end with ReadSome: the next few blocks
     // are read on a thread of their own while the caller works on the last one. Until Close,
-    // nothing else may move the file position. Where no thread can be started, ReadSome reads
-    // as before.
+    // nothing else may move the file position. Where no thread can be started, or the rest of the
+    // file is all in the page cache already, ReadSome reads as before.
     void ReadAhead();
     // For a file read from its start that the run will not read again through this descriptor:
     // its pages are given back to the system a step behind the reading (by ReadSome, and by
     // copies inside the system that the caller reports with PassedOver), so that the pages it no
-    // longer needs are the ones that the files it writes take next.
+    // longer needs are the ones that the files it writes take next. The system frees them on a
+    // thread of the file's own, while the reading goes on.
     void GiveBackReadPages() { givesBack_ = true; }
+    // Returns once every page given back so far is free.
+    void FinishGivingBack() { pagesBack_.Finish(); }
     // The file position moved on by bytes outside ReadSome.
     void PassedOver(std::uint64_t bytes) { Consumed(bytes); }
     // Gives back the pages of fd, read from its start up to readTo, that lie a whole step or more
@@ -89,4 +93,6 @@ private:
     };
     std::unique_ptr<std::uint8_t, FreeBuffer> buffer_;
     std::unique_ptr<Ahead> ahead_;
+    // Last of the members: its thread ends before the rest goes.
+    WriteBehind pagesBack_;
 };

@@ -44,11 +44,13 @@ void WriteBehind::Finish() {
 
 void WriteBehind::Do(const Step& step) {
     FileIo& io = FileIo::Current();
-    io.SyncRange(step.fd, step.from, step.length);
+    if (step.written)
+        io.SyncRange(step.fd, step.from, step.length);
     if (step.giveBackLength > 0) {
         // Pages that are not on the disk yet, or that another program has written meanwhile,
         // simply stay.
-        io.WaitForWriteBack(step.fd, step.giveBackFrom, step.giveBackLength);
+        if (step.written)
+            io.WaitForWriteBack(step.fd, step.giveBackFrom, step.giveBackLength);
         io.DropCached(step.fd, step.giveBackFrom, step.giveBackLength);
     }
 }

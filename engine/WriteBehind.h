@@ -9,7 +9,7 @@
 #include <thread>
 
 // Starts the write-back of a file's freshly written bytes, and gives back the pages of bytes
-// written long ago, on a thread of its own: the system call that starts a write-back waits while
+// written long ago or read and done with, on a thread of its own: the system call that starts a write-back waits while
 // the disk's queue is full, and that wait is then no longer the writing's. These are hints only:
 // nothing is on the disk before the flush says so, and the file's owner waits for every hint
 // given (Finish) before it flushes, cuts or closes the file, so that none reaches a descriptor
@@ -25,6 +25,10 @@ public:
         // when giveBackLength is 0.
         off_t giveBackFrom;
         off_t giveBackLength;
+        // False for pages that hold nothing unwritten (bytes that were only read): they go at
+        // once, without a write-back to wait for; and no write-back is started (from and length
+        // are not used).
+        bool written = true;
     };
 
     WriteBehind() = default;

@@ -134,6 +134,15 @@ public:
     int Truncate(int fd, off_t length) override {
         return Fails(Call::Truncate, PathOf(fd)) ? -1 : FileIo::Truncate(fd, length);
     }
+    // What the runs learn of the page cache and of free memory: by default nothing is known to be
+    // cached and nothing fits, so that every run reads ahead on a thread and gives its pages back;
+    // a test sets these to see the other way.
+    std::uint64_t freeMemory = 0;
+    bool tellsCache = false;
+    std::int64_t CachedBytes(int fd, off_t offset, off_t length) override {
+        return tellsCache ? FileIo::CachedBytes(fd, offset, length) : -1;
+    }
+    std::uint64_t FreeMemory() override { return freeMemory; }
 
 private:
     struct Rule {

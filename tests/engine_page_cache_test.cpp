@@ -183,6 +183,59 @@ TEST_F(PageCache, BytesWrittenByAnotherProgramDuringTheComparisonAreNoticed) {
     EXPECT_EQ(Bytes(now.end() - 3, now.end()), (Bytes{'x', 'y', 'z'}));
 }
 
+// Files that fit into free memory with room to spare keep their pages: giving them back would cost
+// time and spare nothing. A file that is all in the page cache is read on the run's own thread.
+TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWithoutAThread) {
+    for (const TransformMode mode : {TransformMode::CopyToNewFile, TransformMode::OverwriteFile}) {
+        WriteBytes(selected, data);
+        std::filesystem::remove(std::filesystem::u8path(newFile));
+        ScriptedUi fresh;
+        fresh.openDialogFileName = selected;
+        fresh.newFileNames = {newFile};
+        FaultyFileIo io;
+        io.freeMemory = 4 * data.size();
+        io.tellsCache = true;
+        const int probe = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        ASSERT_GE(probe, 0);
+        const bool cacheKnown = FileIo::Current().CachedBytes(probe, 0, 0) >= 0;
+        FileIo::Current().Close(probe);
+        TransformFile(selected, kKey, mode, fresh);
+        EXPECT_EQ(fresh.doneNotices, 1);
+        EXPECT_TRUE(fresh.dialogs.empty());
+        EXPECT_EQ(ReadBytes(mode == TransformMode::CopyToNewFile ? newFile : selected), Locked(data, kKey));
+        EXPECT_FALSE(Exists(scratch));
+        // Only the scratch file's pages go, behind the copy back: the deletion would free them anyway.
+        for (const FaultyFileIo::Entry& entry : io.log)
+            if (entry.call == Call::DropCached) {
+                EXPECT_EQ(entry.path, scratch);
+            }
+        EXPECT_EQ(io.Count(Call::WaitForWriteBack), 0);
+        // The write-back is still started as the writing goes on.
+        EXPECT_GT(io.Count(Call::SyncRange), 0);
+        // The first pass, up to the flush of what it wrote, reads on the run's thread.
+        const int passEnd =
+            mode == TransformMode::CopyToNewFile ? io.IndexOf(Call::Sync, incomplete) : io.IndexOf(Call::Sync, scratch);
+        ASSERT_GT(passEnd, 0);
+        if (cacheKnown) {
+            for (int i = 0; i < passEnd; ++i) {
+                const FaultyFileIo::Entry& entry = io.log[static_cast<std::size_t>(i)];
+                if (entry.call == Call::Read && entry.path == selected) {
+                    EXPECT_EQ(entry.thread, std::this_thread::get_id());
+                }
+            }
+        }
+    }
+    // One byte less room, and the pages go back again.
+    WriteBytes(selected, data);
+    ScriptedUi fresh;
+    fresh.openDialogFileName = selected;
+    FaultyFileIo io;
+    io.freeMemory = 4 * data.size() - 1;
+    TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
+    EXPECT_EQ(fresh.doneNotices, 1);
+    EXPECT_GT(io.IndexOf(Call::DropCached, selected), -1);
+}
+
 // A system that refuses the hints runs as one that takes them.
 TEST_F(PageCache, RefusedHintsChangeNothingInEitherRun) {
     for (const Call call : {Call::WaitForWriteBack, Call::DropCached})

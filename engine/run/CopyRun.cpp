@@ -2,6 +2,7 @@
 
 #include "FilePass.h"
 #include "NewFile.h"
+#include "PageCache.h"
 #include "ProgressMeter.h"
 #include "ShownName.h"
 #include "SystemError.h"
@@ -52,13 +53,16 @@ bool RewriteInPlace(NewFile& target, RunInterface& ui, const std::string& target
     if (!result.OpenIn(complete.Folder(), complete.Name(), false) || !result.Identity().SameFileAs(complete.Identity()))
         error = result.Error() != 0 ? result.Error() : kChangedMeanwhile;
     else if (!FilePass::FingerprintOf(result.Descriptor(), static_cast<std::uint64_t>(result.Identity().size), written,
-                                      error))
+                                      error, false))
         error = error != 0 ? error : kChangedMeanwhile;
     else if (replaced.OpenExisting(target.FolderDescriptor(), target.Name(), true) != OutputFile::Opening::Opened)
         error = replaced.Error();
     else if (!replaced.Identity().SameFileAs(target.Replaced()))
         error = kChangedMeanwhile;
     const std::uint64_t size = written.Length();
+    // The new file is read twice here, so its pages stay for the second reading; the replaced
+    // file's and the new file's go behind it, unless they fit into free memory.
+    const bool givesBack = !PageCache::HasRoomFor(size);
     bool rewritten = false;
     if (error == 0) {
         // Where this user may (the owner, or root), the file becomes no more readable than the source.
@@ -66,7 +70,8 @@ bool RewriteInPlace(NewFile& target, RunInterface& ui, const std::string& target
         if (replaced.Preallocate(size)) {
             ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::WriteBack, size, false);
             meter.Begin();
-            result.GiveBackReadPages();
+            if (givesBack)
+                result.GiveBackReadPages();
             const FilePass::Result back = FilePass::CopyInSystem(result, replaced, size, meter);
             rewritten = back == FilePass::Result::Complete && replaced.Written() == size && replaced.Truncate(size) &&
                         replaced.Sync();
@@ -81,7 +86,7 @@ bool RewriteInPlace(NewFile& target, RunInterface& ui, const std::string& target
         InputFile check;
         rewritten = check.OpenIn(target.FolderDescriptor(), target.Name(), false) &&
                     check.Identity().SameFileAs(target.Replaced()) &&
-                    FilePass::HasFingerprint(check.Descriptor(), size, written, error);
+                    FilePass::HasFingerprint(check.Descriptor(), size, written, error, givesBack);
         if (!rewritten && error == 0)
             error = kChangedMeanwhile;
     }
@@ -111,10 +116,10 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
         return;
     NewFile& target = *opened;
     OutputFile& output = target.Output();
-    // Nothing of the new file is read again; a file from standard output may start anywhere.
-    if (!target.IsStream())
-        output.GiveBackWrittenPages();
     const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
+    // Nothing of the new file is read again; a file from standard output may start anywhere.
+    if (!target.IsStream() && !PageCache::HasRoomFor(size))
+        output.GiveBackWrittenPages();
     ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform, size, true);
     if (!source.Identity().regular)
         meter.SizeUnknown();

@@ -1,9 +1,15 @@
 #include "FilePass.h"
 
 #include "FileIo.h"
+#include "PageMemory.h"
 #include "SystemError.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 FilePass::Result FilePass::CopyBytes(InputFile& input, OutputFile& output, KeystreamCipher* cipher,
@@ -77,8 +83,137 @@ bool ReadFully(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t off
 
 } // namespace
 
-bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error) {
+namespace {
+
+// The blocks of a file's first bytes, read on a thread of its own a few blocks ahead of the caller,
+// who takes them in order: the reading and the fingerprint of the blocks then take turns on two
+// processors instead of one after the other, which halves the time of a check on a cached file.
+class BlocksAhead {
+public:
+    static constexpr int kSlots = 4;
+    static constexpr std::size_t kBlock = InputFile::kBufferSize;
+
+    BlocksAhead(int fd, std::uint64_t size, bool giveBack) : fd_(fd), size_(size), giveBack_(giveBack) {}
+    ~BlocksAhead() {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BlocksAhead(const BlocksAhead&) = delete;
+    BlocksAhead& operator=(const BlocksAhead&) = delete;
+
+    // False where no memory or thread can be had; the caller then reads the blocks itself.
+    bool Start() {
+        for (auto& buffer : buffers_) {
+            buffer.reset(AllocatePages(kBlock));
+            if (!buffer)
+                return false;
+        }
+        try {
+            thread_ = std::thread(&BlocksAhead::Read, this);
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    // The next block, to keep until the next call; size 0 at the end. False, with the reason in
+    // error, where the reading failed or the file ended early.
+    bool Next(const std::uint8_t*& data, std::size_t& size, int& error) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (holding_) {
+            holding_ = false;
+            next_ = (next_ + 1) % kSlots;
+            --filled_;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [&] { return filled_ > 0 || ended_; });
+        if (filled_ == 0) {
+            error = error_;
+            size = 0;
+            return error_ == 0;
+        }
+        holding_ = true;
+        data = buffers_[next_].get();
+        size = sizes_[next_];
+        return true;
+    }
+
+private:
+    struct FreeBuffer {
+        void operator()(std::uint8_t* p) const { FreePages(p); }
+    };
+
+    void Read() {
+        std::uint64_t givenBack = 0;
+        for (std::uint64_t done = 0; done < size_;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return stopping_ || filled_ < kSlots; });
+            if (stopping_)
+                return;
+            const int slot = (next_ + filled_) % kSlots;
+            lock.unlock();
+            const std::size_t want = size_ - done < kBlock ? static_cast<std::size_t>(size_ - done) : kBlock;
+            int error = 0;
+            const bool read = ReadFully(fd_, buffers_[slot].get(), want, done, error);
+            if (read) {
+                done += want;
+                if (giveBack_)
+                    InputFile::GiveBackBehind(fd_, done, givenBack);
+            }
+            lock.lock();
+            if (!read) {
+                error_ = error;
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
+            sizes_[slot] = want;
+            ++filled_;
+            changed_.notify_all();
+        }
+        if (giveBack_)
+            FileIo::Current().DropCached(fd_, static_cast<off_t>(givenBack), 0);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    const int fd_;
+    const std::uint64_t size_;
+    const bool giveBack_;
+    std::unique_ptr<std::uint8_t, FreeBuffer> buffers_[kSlots];
+    std::size_t sizes_[kSlots] = {};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int next_ = 0;         // the slot the caller takes next
+    int filled_ = 0;       // slots read, from next_ on, the one the caller holds included
+    bool holding_ = false; // the caller holds slot next_
+    bool ended_ = false;
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
+} // namespace
+
+bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error, bool giveBack) {
     constexpr std::size_t kBlock = InputFile::kBufferSize;
+    if (size >= 2 * kBlock) {
+        BlocksAhead ahead(fd, size, giveBack);
+        if (ahead.Start()) {
+            const std::uint8_t* data = nullptr;
+            std::size_t got = 0;
+            while (ahead.Next(data, got, error) && got > 0)
+                found.Add(data, got);
+            return got == 0 && error == 0;
+        }
+    }
     std::vector<std::uint8_t> block(kBlock);
     std::uint64_t givenBack = 0;
     for (std::uint64_t done = 0; done < size;) {
@@ -87,15 +222,17 @@ bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int
             return false;
         found.Add(block.data(), want);
         done += want;
-        InputFile::GiveBackBehind(fd, done, givenBack);
+        if (giveBack)
+            InputFile::GiveBackBehind(fd, done, givenBack);
     }
-    FileIo::Current().DropCached(fd, static_cast<off_t>(givenBack), 0);
+    if (giveBack)
+        FileIo::Current().DropCached(fd, static_cast<off_t>(givenBack), 0);
     return true;
 }
 
-bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error) {
+bool FilePass::HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error, bool giveBack) {
     Fingerprint found;
-    if (!FingerprintOf(fd, size, found, error))
+    if (!FingerprintOf(fd, size, found, error, giveBack))
         return false;
     if (found != expected) {
         error = kChangedMeanwhile;

@@ -25,10 +25,10 @@ public:
 
     // Whether the first size bytes of the file, read from offset 0 without moving its file position,
     // have the fingerprint expected. False, with the reason in error, on a difference, an early end or
-    // a failed read. The file is not read again: its pages are given back to the system as the reading
-    // goes on, a step behind it, and the rest at its end.
-    static bool HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error);
+    // a failed read. With giveBack, for a file that the run does not read again, its pages are given
+    // back to the system as the reading goes on, a step behind it, and the rest at its end.
+    static bool HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error, bool giveBack);
     // The fingerprint of the first size bytes of the file, read in the same way. False, with the
     // reason in error, on an early end or a failed read.
-    static bool FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error);
+    static bool FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error, bool giveBack);
 };

@@ -3,6 +3,7 @@
 #include "FilePass.h"
 #include "Fingerprint.h"
 #include "Folder.h"
+#include "PageCache.h"
 #include "PathNames.h"
 #include "ProgressMeter.h"
 #include "ScratchFile.h"
@@ -44,6 +45,9 @@ private:
     InputFile result_;    // the scratch file, read back
     OutputFile target_;   // the selected file, written over
     std::uint64_t resultSize_ = 0;
+    // Whether the files' pages go back to the system behind the last reading of them; not where
+    // they fit into free memory with room to spare.
+    const bool givesBack_ = !PageCache::HasRoomFor(static_cast<std::uint64_t>(selected_.Identity().size));
     int error_ = 0; // the write-back's failure
 };
 
@@ -91,7 +95,8 @@ FilePass::Result OverwriteRun::TransformIntoScratch(ProgressMeter& meter) {
     InputFile& source = selected_.Input();
     // The selected file's old bytes are never read again, so the scratch file can take their pages
     // as the pass goes on, instead of as many new ones.
-    source.GiveBackReadPages();
+    if (givesBack_)
+        source.GiveBackReadPages();
     source.ReadAhead();
     if (!meter.Begin())
         return FilePass::Result::Stopped;
@@ -128,9 +133,11 @@ bool OverwriteRun::WriteBack() {
     ProgressMeter meter(ui_, TransformMode::OverwriteFile, RunPass::WriteBack, resultSize_, false);
     meter.Begin();
     // Nothing reads the scratch file after this pass: the selected file's new bytes can take its
-    // pages as they are copied.
+    // pages as they are copied, and pages freed now, on a thread of their own, are pages that
+    // the deletion need not free later.
     result_.GiveBackReadPages();
     const FilePass::Result back = FilePass::CopyInSystem(result_, target_, resultSize_, meter);
+    result_.FinishGivingBack();
     const bool rewritten = back == FilePass::Result::Complete && target_.Written() == resultSize_ && target_.Sync();
     error_ = back == FilePass::Result::ReadFailed ? result_.Error() : target_.Error();
     return rewritten;
@@ -154,7 +161,8 @@ bool OverwriteRun::SelectedFileHoldsResult(bool rewritten) {
     if (rewritten) {
         InputFile check;
         const int fd = selected_.OpenForCheck(check) ? check.Descriptor() : selected_.Descriptor();
-        rewritten = selected_.StillAtItsName() && FilePass::HasFingerprint(fd, resultSize_, written_, error_);
+        rewritten =
+            selected_.StillAtItsName() && FilePass::HasFingerprint(fd, resultSize_, written_, error_, givesBack_);
         if (!rewritten && error_ == 0)
             error_ = kChangedMeanwhile;
     }

@@ -362,3 +362,13 @@ int FileIo::WaitForWriteBack(int fd, off_t, off_t) {
 int FileIo::DropCached(int fd, off_t, off_t) {
     return HandleOf(fd) == INVALID_HANDLE_VALUE ? -1 : 0;
 }
+
+// Windows tells neither; the runs then give back what they would give back anyway, which is
+// nothing there (DropCached above).
+std::int64_t FileIo::CachedBytes(int, off_t, off_t) {
+    return -1;
+}
+
+std::uint64_t FileIo::FreeMemory() {
+    return 0;
+}
