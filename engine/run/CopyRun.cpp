@@ -117,8 +117,9 @@ void CopyToNewFile(const std::string& sourceFileName, SelectedFile& selected, Ke
     NewFile& target = *opened;
     OutputFile& output = target.Output();
     const std::uint64_t size = static_cast<std::uint64_t>(source.Identity().size);
-    // Nothing of the new file is read again; a file from standard output may start anywhere.
-    if (!target.IsStream() && !PageCache::HasRoomFor(size))
+    // Nothing of the new file is read again; a file from standard output may start anywhere. A
+    // pipe's bytes have no size to know that they fit.
+    if (!target.IsStream() && (!source.Identity().regular || !PageCache::HasRoomFor(size)))
         output.GiveBackWrittenPages();
     ProgressMeter meter(ui, TransformMode::CopyToNewFile, RunPass::Transform, size, true);
     if (!source.Identity().regular)
