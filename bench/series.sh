@@ -46,6 +46,9 @@ else
     out=$(mktemp -d "$top/tumblet-results-$(date +%Y%m%d-%H%M%S)-XXXX")
 fi
 dir=$(mktemp -d "$top/tumblet-series-XXXXXX")
+# The series' own notes (times, ratios, a run's output) stay off the file system under test.
+notes=$dir/notes
+mkdir "$notes"
 mnt=""
 ovl=""
 loop=""
@@ -57,7 +60,7 @@ repo=$(git -C "$bench" rev-parse --show-toplevel 2>/dev/null || true)
 # The driver's daemon of a FUSE mount: the process that has the mount folder among its arguments.
 daemon_of() {
     for p in /proc/[0-9]*; do
-        if tr '\0' '\n' < "$p/cmdline" 2>/dev/null | grep -qxF "$1"; then
+        if tr '\0' '\n' 2> /dev/null < "$p/cmdline" | grep -qxF "$1"; then
             echo "${p#/proc/}"
             return 0
         fi
@@ -163,14 +166,14 @@ time_of() {
     [ -n "$cgroup" ] && command="echo \$\$ > $cgroup/cgroup.procs; $1"
     sync
     t0=$(now)
-    if ! /usr/bin/time -f '%M %U %S' -o rusage sh -c "$command" > /dev/null 2> err; then
+    if ! /usr/bin/time -f '%M %U %S' -o "$notes/rusage" sh -c "$command" > /dev/null 2> "$notes/err"; then
         echo "failed: $1" >&2
-        cat err >&2
+        cat "$notes/err" >&2
         exit 1
     fi
     t1=$(now)
-    tail -n 1 rusage | awk '{ printf "%d %d\n", $1, ($2 + $3) * 1000 + 0.5 }' > usage
-    [ -n "$cgroup" ] && resident_mib ws > ws_left
+    tail -n 1 "$notes/rusage" | awk '{ printf "%d %d\n", $1, ($2 + $3) * 1000 + 0.5 }' > "$notes/usage"
+    [ -n "$cgroup" ] && resident_mib ws > "$notes/ws_left"
     echo $(((t1 - t0) / 1000000))
 }
 
@@ -187,23 +190,23 @@ group() {
     name=$2
     shift 2
     n=0
-    for c in "$@"; do n=$((n + 1)); : > "t$n"; : > "r$n"; : > "c$n"; : > "q$n"; : > "m$n"; : > "w$n"; done
+    for c in "$@"; do n=$((n + 1)); : > "$notes/t$n"; : > "$notes/r$n"; : > "$notes/c$n"; : > "$notes/q$n"; : > "$notes/m$n"; : > "$notes/w$n"; done
     i=0
     while [ $i -lt "$rounds" ]; do
         for k in $(round_order "$i" "$n"); do
             eval "c=\"\${$k}\""
             ms=$(time_of "$c")
-            read -r kib cpu < usage
-            echo "$ms" >> "t$k"
-            echo "$cpu" >> "c$k"
-            echo "$kib" >> "m$k"
-            [ -n "$cgroup" ] && cat ws_left >> "w$k"
+            read -r kib cpu < "$notes/usage"
+            echo "$ms" >> "$notes/t$k"
+            echo "$cpu" >> "$notes/c$k"
+            echo "$kib" >> "$notes/m$k"
+            [ -n "$cgroup" ] && cat "$notes/ws_left" >> "$notes/w$k"
             if [ $k -eq 1 ]; then
                 b=$ms
                 bc=$cpu
             fi
-            ratio "$ms" "$b" >> "r$k"
-            ratio "$cpu" "$bc" >> "q$k"
+            ratio "$ms" "$b" >> "$notes/r$k"
+            ratio "$cpu" "$bc" >> "$notes/q$k"
         done
         i=$((i + 1))
     done
@@ -213,27 +216,27 @@ group() {
         k=$((k + 1))
         case $k in 1) who=tools ;; 2) who=tumblet ;; *) who=base ;; esac
         echo "  $who: $(echo "$c" | sed "s|$build|NEW|g; s|${base:-//}|BASE|g")"
-        echo "    wall $(stats "t$k") ms, ratio $(stats "r$k")"
-        line="    cpu  $(stats "c$k") ms, ratio $( [ -s "q$k" ] && stats "q$k" || echo -), peak $(median "m$k") KiB"
+        echo "    wall $(stats "$notes/t$k") ms, ratio $(stats "$notes/r$k")"
+        line="    cpu  $(stats "$notes/c$k") ms, ratio $( [ -s "$notes/q$k" ] && stats "$notes/q$k" || echo -), peak $(median "$notes/m$k") KiB"
         ws=-
         if [ -n "$cgroup" ]; then
-            ws=$(median "w$k")
+            ws=$(median "$notes/w$k")
             line="$line, working set left $ws MiB"
         fi
         echo "$line"
         read -r wm wq1 wq3 <<EOF
-$(quartiles "t$k")
+$(quartiles "$notes/t$k")
 EOF
         read -r cm cq1 cq3 <<EOF
-$(quartiles "c$k")
+$(quartiles "$notes/c$k")
 EOF
-        wr=$(quartiles "r$k" | cut -d' ' -f1)
-        cr=$(quartiles "q$k" | cut -d' ' -f1)
+        wr=$(quartiles "$notes/r$k" | awk '{ print ($1 == "-") ? "-" : sprintf("%.3f", $1) }')
+        cr=$(quartiles "$notes/q$k" | awk '{ print ($1 == "-") ? "-" : sprintf("%.3f", $1) }')
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$part" "$fsname" "$size_mib" \
             "$mode" "$who" "$rounds" "$(seconds "$wm")" "$(seconds "$wq1")" "$(seconds "$wq3")" "$wr" \
-            "$(seconds "$cm")" "$(seconds "$cq1")" "$(seconds "$cq3")" "$cr" "$(median "m$k")" "$ws" >> "$out/results.tsv"
+            "$(seconds "$cm")" "$(seconds "$cq1")" "$(seconds "$cq3")" "$cr" "$(median "$notes/m$k")" "$ws" >> "$out/results.tsv"
     done
-    last_ratio=$(median r2)
+    last_ratio=$(median "$notes/r2")
 }
 
 # The commands of each group: the system's tools, this build, and the base build if there is one.
@@ -243,9 +246,17 @@ copy_group() {
     [ -n "$base" ] && set -- "$@" "$key $base/cli/tumblet-cli --output dst src"
     group copy "$title" "$@"
 }
+# The shell overwrite, the overwrite's yardstick: cat writes the file back through a truncation,
+# except where the file system has no_truncation set (see fusefat below).
+no_truncation=""
 overwrite_group() {
     title="overwrite, $(size_name "$1")$2"
-    set -- "cat src > s; sync s; cat s > src; sync src; rm s" "$key $cli --overwrite src"
+    if [ -n "$no_truncation" ]; then
+        tools="cat src > s; sync s; dd if=s of=src bs=1M conv=notrunc status=none; sync src; rm s"
+    else
+        tools="cat src > s; sync s; cat s > src; sync src; rm s"
+    fi
+    set -- "$tools" "$key $cli --overwrite src"
     [ -n "$base" ] && set -- "$@" "$key $base/cli/tumblet-cli --overwrite src"
     group overwrite "$title" "$@"
 }
@@ -261,12 +272,12 @@ phases() {
     sync
     before=$(resident_mib src)
     if [ "$1" = copy ]; then
-        in_place "$once copy src dst" 2> ph
+        in_place "$once copy src dst" 2> "$notes/ph"
     else
-        in_place "$once overwrite src" 2> ph
+        in_place "$once overwrite src" 2> "$notes/ph"
     fi
     echo "  phases of one $1 run:"
-    sed 's/^/    /' ph
+    sed 's/^/    /' "$notes/ph"
     if [ "$1" = copy ]; then
         echo "    page cache: source $before MiB before, $(resident_mib src) MiB after; new file $(resident_mib dst) MiB"
     else
@@ -415,29 +426,33 @@ image() {
 }
 # attach FS: the image on a loop device, in loop.
 attach() {
-    if ! loop=$(losetup -f --show "$dir/$1.img" 2> err); then
+    if ! loop=$(losetup -f --show "$dir/$1.img" 2> "$notes/err"); then
         loop=""
-        skip "$1" "no loop device: $(head -n 1 err)"
+        skip "$1" "no loop device: $(head -n 1 "$notes/err")"
         return 1
     fi
 }
-# run FS COMMAND...: runs a making or mounting command; skips FS with its first line of error
-# where it fails.
+# run FS COMMAND...: runs a making or mounting command, its output to the file log; skips FS with
+# the first line of its error where it fails.
+log=$notes/err
 run() {
     what=$1
     shift
-    if ! "$@" > err 2>&1; then
-        skip "$what" "$1 failed: $(grep -v '^$' err | head -n 1)"
+    if ! "$@" > "$log" 2>&1; then
+        skip "$what" "$1 failed: $(grep -v '^$' "$log" | head -n 1)"
         return 1
     fi
 }
-# mount_fuse FS COMMAND...: mounts with a FUSE driver, which may say nothing when it fails.
+# mount_fuse FS COMMAND...: mounts with a FUSE driver, which may say nothing when it fails. The
+# daemon keeps what it prints in a file of its own.
 mount_fuse() {
     what=$1
     shift
-    run "$what" "$@" || return 1
+    log=$dir/$what-driver.log
+    run "$what" "$@" || { log=$notes/err; return 1; }
+    log=$notes/err
     if ! mountpoint -q "$mnt"; then
-        skip "$what" "$1 did not mount the image: $(grep -v '^$' err | head -n 1)"
+        skip "$what" "$1 did not mount the image: $(grep -v '^$' "$dir/$what-driver.log" | head -n 1)"
         return 1
     fi
     daemon=$(daemon_of "$mnt")
@@ -514,7 +529,11 @@ fs_up() {
         needs "$f" "mkfs.vfat: (dosfstools)" "fusefat: (fusefat)" || return 1
         image "$f" "$size_mib" || return 1
         run "$f" mkfs.vfat -F 32 "$dir/$f.img" || return 1
-        mount_fuse "$f" fusefat -o rw+ "$dir/$f.img" "$mnt" || return 1 ;;
+        mount_fuse "$f" fusefat -o rw+ "$dir/$f.img" "$mnt" || return 1
+        # fusefat 0.1a breaks the FAT when a large file is cut to nothing and written again (cat s
+        # > src: src then reads as EPERM, and fsck.fat finds both FATs corrupt); the shell
+        # overwrite writes back over the file with dd instead, as the program does.
+        no_truncation=1 ;;
     *)
         skip "$f" "not a file system of this series"
         return 1 ;;
@@ -536,13 +555,20 @@ if wanted "$parts" filesystems; then
     part=filesystems
     for fs in $filesystems; do
         fsname=$fs
+        no_truncation=""
         if fs_up "$fs"; then
             cd "${ovl:-$mnt}"
-            if [ "$fs" = overlay ]; then
-                series ", overlay (upper layer on ext4)" "$size_mib" 0
-            else
-                series ", $fs" "$size_mib" 0
-            fi
+            label=", $fs"
+            [ "$fs" = overlay ] && label=", overlay (upper layer on ext4)"
+            # A command that fails there ends this file system's series, not the others'.
+            set +e
+            (
+                set -e
+                series "$label" "$size_mib" 0
+            )
+            status=$?
+            set -e
+            [ $status -eq 0 ] || echo "== $fs stopped: a command failed (above)"
         fi
         fs_down
     done
