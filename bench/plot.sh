@@ -21,11 +21,14 @@ tall=$(echo "$terminal" | sed 's/520/900/')
 
 # by_size SERIES PNG TITLE: one line per command and mode, a point per size, bars Q1..Q3.
 by_size() {
-    awk -F '\t' -v series="$1" -v d="$data" 'NR > 1 && $1 == series {
+    # The sizes along the axis in GiB, or in MiB where one is smaller than 1 GiB.
+    unit=$(awk -F '\t' -v series="$1" 'NR > 1 && $1 == series && $3 < 1024 { small = 1 }
+        END { print small ? "MiB" : "GiB" }' "$tsv")
+    awk -F '\t' -v series="$1" -v d="$data" -v unit="$unit" 'NR > 1 && $1 == series {
             f = d "/" series "-" $4 "-" $5 ".dat"
             g = $3 / 1024
-            print g, $7 / g, $8 / g, $9 / g > f
-            if (!(f in seen)) { seen[f] = 1; if (!($5 in cmd)) { cmd[$5] = 1; list = list " " $5 } } }
+            print (unit == "GiB") ? g : $3, $7 / g, $8 / g, $9 / g > f
+            if (!($5 in cmd)) { cmd[$5] = 1; list = list " " $5 } }
         END { print list > (d "/" series ".commands") }' "$tsv"
     commands=$(cat "$data/$1.commands")
     if [ -z "$commands" ]; then
@@ -39,12 +42,12 @@ set output '$2'
 set datafile missing '-'
 set multiplot layout 1,2 title '$3'
 set logscale x 2
-set xlabel 'file size (GiB)'
+set xlabel 'file size ($unit)'
 set ylabel 'seconds per GiB (median, bars Q1..Q3)'
 set yrange [0:*]
-set offsets graph 0.05, graph 0.05, graph 0.1, 0
+set offsets graph 0.05, graph 0.05, graph 0.3, 0
 set grid
-set key below horizontal
+set key inside top left horizontal opaque
 do for [mode in "copy overwrite"] {
     set title mode
     plot for [c in "$commands"] sprintf('$data/$1-%s-%s.dat', mode, c) using 1:2:3:4 with yerrorlines lw 2 title c
