@@ -112,7 +112,7 @@ cleanup() {
     rm -rf --one-file-system "$dir"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'exit 130' INT TERM HUP PIPE
 cli=$build/cli/tumblet-cli
 once=$build/bench/tumblet_run_once
 key='echo 123 456 789 |'
@@ -482,7 +482,7 @@ fs_up() {
         btrfs) mkfs="mkfs.btrfs -q -f" pkg=" (btrfs-progs)" ;;
         *) mkfs="mkfs.ext4 -q -F" pkg=" (e2fsprogs)" ;;
         esac
-        needs "$f" losetup "${mkfs%% *}:$pkg" || return 1
+        needs "$f" "losetup: (util-linux)" "${mkfs%% *}:$pkg" || return 1
         image "$f" "$size_mib" || return 1
         attach "$f" || return 1
         # shellcheck disable=SC2086 # mkfs and its options
@@ -547,7 +547,8 @@ summary() {
             key = $2 " " $4
             if (!(key in seen)) { seen[key] = 1; order[++n] = key }
             text[key] = text[key] sprintf("  %s %s, %s", $5, $10, $14) }
-        END { for (i = 1; i <= n; i++) { split(order[i], p, " "); printf "  %-8s %-9s%s\n", p[1], p[2], text[order[i]] } }' \
+        END { if (n == 0) print "  none"
+            for (i = 1; i <= n; i++) { split(order[i], p, " "); printf "  %-8s %-9s%s\n", p[1], p[2], text[order[i]] } }' \
         "$out/results.tsv"
 }
 
