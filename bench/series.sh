@@ -368,7 +368,8 @@ if wanted "$parts" sizes; then
     growth ""
 fi
 
-# Less memory than the file: commands in a memory cgroup of 1 GiB, the files 4 and 8 GiB.
+# Less memory than the file: commands in a memory cgroup of MEMORY_LIMIT_MIB (1 GiB), the files
+# MEMORY_SIZES (4 and 8 GiB).
 if ! wanted "$parts" memory; then
     :
 elif [ -d /sys/fs/cgroup/memory ] && [ "$(id -u)" -eq 0 ]; then
