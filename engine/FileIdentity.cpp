@@ -48,6 +48,24 @@ std::int64_t FileIdentity::TimeSlackOf(int fd) {
     }
 }
 
+bool FileIdentity::ReadsAsWritten(int fd) {
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case 0xef53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x9123683e: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xf2f52010: // F2FS
+    case 0xca451a4e: // bcachefs
+    case 0x794c7630: // overlayfs
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<FileIdentity> FileIdentity::OfName(const std::string& name) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0)

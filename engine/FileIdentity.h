@@ -48,6 +48,11 @@ struct FileIdentity {
     // its cache (FAT keeps two seconds, exFAT ten milliseconds), or where a driver in user space
     // or a server answers for the file (FUSE, network file systems).
     static std::int64_t TimeSlackOf(int fd);
+    // Whether a file on the file system of the open file fd reads, through any descriptor, as it
+    // was written the moment a write returns: the kernel's own local file systems, whose page
+    // cache is the file. Not where a driver in user space or a server answers for the file
+    // (FUSE, network file systems), whose page cache can hold what they were not given.
+    static bool ReadsAsWritten(int fd);
     // Follows symbolic links; nothing when the name reaches no file.
     static std::optional<FileIdentity> OfName(const std::string& name);
     // The name itself, not what a symbolic link there points to.

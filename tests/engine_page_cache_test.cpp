@@ -3,6 +3,7 @@
 // user's other programs. The hints change nothing of what the runs write, check or report.
 #include "TransformFile.h"
 
+#include "FileIdentity.h"
 #include "FileIo.h"
 #include "OutputFile.h"
 
@@ -234,6 +235,65 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
     TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
     EXPECT_EQ(fresh.doneNotices, 1);
     EXPECT_GT(io.IndexOf(Call::DropCached, selected), -1);
+}
+
+// Where the page cache is the file and its pages stay, the comparison reads the rewritten file
+// while the flush waits for the disk, and still notices bytes that another program wrote into it
+// after the copy back; elsewhere it reads after the flush.
+TEST_F(PageCache, ComparisonBeforeTheFlushWhereThePageCacheIsTheFileStillNoticesOtherWrites) {
+    const int folder = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    ASSERT_GE(folder, 0);
+    const bool early = FileIdentity::ReadsAsWritten(folder);
+    FileIo::Current().Close(folder);
+    for (const bool changed : {false, true}) {
+        WriteBytes(selected, data);
+        std::filesystem::remove(std::filesystem::u8path(scratch));
+        ScriptedUi fresh;
+        fresh.openDialogFileName = selected;
+        FaultyFileIo io;
+        io.freeMemory = 4 * data.size();
+        bool copied = false;
+        bool written = false;
+        io.before = [&](const FaultyFileIo::Entry& entry) {
+            copied = copied || (entry.call == Call::CopyRange && entry.path == selected);
+            if (!changed || written || !copied || entry.call != Call::Read || entry.path != selected)
+                return;
+            written = true;
+            FileIo::Install(nullptr);
+            const int fd = FileIo::Current().Open(selected.c_str(), O_WRONLY, 0);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(FileIo::Current().Write(fd, "xyz", 3), 3);
+            FileIo::Current().Close(fd);
+            FileIo::Install(&io);
+        };
+        TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
+        int compared = -1;
+        for (int i = io.IndexOf(Call::CopyRange, selected); i >= 0 && i < static_cast<int>(io.log.size()); ++i)
+            if (io.log[static_cast<std::size_t>(i)].call == Call::Read &&
+                io.log[static_cast<std::size_t>(i)].path == selected) {
+                compared = i;
+                break;
+            }
+        ASSERT_GE(compared, 0);
+        const int flushed = io.IndexOf(Call::Sync, selected);
+        if (early) {
+            EXPECT_TRUE(flushed == -1 || compared < flushed) << compared << " " << flushed;
+        } else {
+            EXPECT_GT(compared, flushed);
+        }
+        if (changed) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(fresh.doneNotices, 0);
+            ASSERT_EQ(fresh.dialogs.size(), 1u);
+            EXPECT_EQ(fresh.OnlyDialog().message, AbortedPartlyRewritten(selected, scratch));
+            EXPECT_EQ(ReadBytes(scratch), Locked(data, kKey));
+        } else {
+            EXPECT_EQ(fresh.doneNotices, 1);
+            EXPECT_TRUE(fresh.dialogs.empty());
+            EXPECT_EQ(ReadBytes(selected), Locked(data, kKey));
+            EXPECT_FALSE(Exists(scratch));
+        }
+    }
 }
 
 // A system that refuses the hints runs as one that takes them.

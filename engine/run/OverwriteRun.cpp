@@ -32,6 +32,8 @@ public:
 
 private:
     FilePass::Result TransformIntoScratch(ProgressMeter& meter);
+    bool StillTheSizeWritten();
+    bool HoldsWhatWasWritten();
     bool Abort(int error);
     bool CloseWriteBackFiles();
 
@@ -48,6 +50,12 @@ private:
     // Whether the files' pages go back to the system behind the last reading of them; not where
     // they fit into free memory with room to spare.
     const bool givesBack_ = !PageCache::HasRoomFor(static_cast<std::uint64_t>(selected_.Identity().size));
+    // Whether the comparison reads the rewritten file while its flush still waits for the disk:
+    // where the page cache is the file and stays (it is not given back, which waits for the disk),
+    // reading it then is reading what the disk will hold. Elsewhere the flush and the closing of
+    // the file come first.
+    bool comparesEarly_ = false;
+    bool compared_ = false;
     int error_ = 0; // the write-back's failure
 };
 
@@ -118,6 +126,7 @@ bool OverwriteRun::ReopenSelectedFile() {
         return Abort(target_.Error());
     if (!target_.Identity().SameFileAs(selected_.Identity()) || !selected_.StillTheFileRead(resultSize_))
         return Abort(kChangedMeanwhile);
+    comparesEarly_ = !givesBack_ && FileIdentity::ReadsAsWritten(target_.Descriptor());
     return true;
 }
 
@@ -138,34 +147,58 @@ bool OverwriteRun::WriteBack() {
     result_.GiveBackReadPages();
     const FilePass::Result back = FilePass::CopyInSystem(result_, target_, resultSize_, meter);
     result_.FinishGivingBack();
-    const bool rewritten = back == FilePass::Result::Complete && target_.Written() == resultSize_ && target_.Sync();
     error_ = back == FilePass::Result::ReadFailed ? result_.Error() : target_.Error();
-    return rewritten;
+    if (back != FilePass::Result::Complete || target_.Written() != resultSize_)
+        return false;
+    // The write-back started as the copy went on reaches the disk meanwhile.
+    if (comparesEarly_) {
+        compared_ = true;
+        if (!StillTheSizeWritten() || !HoldsWhatWasWritten())
+            return false;
+    }
+    if (target_.Sync())
+        return true;
+    error_ = target_.Error();
+    return false;
+}
+
+// The selected file, open for the write-back, still has the size written and a name.
+bool OverwriteRun::StillTheSizeWritten() {
+    const auto now = FileIdentity::OfDescriptor(target_.Descriptor());
+    if (now && static_cast<std::uint64_t>(now->size) == resultSize_ && now->links > 0)
+        return true;
+    error_ = kChangedMeanwhile;
+    return false;
+}
+
+// The selected file, still at its name, reads as the result, through a descriptor of its own.
+bool OverwriteRun::HoldsWhatWasWritten() {
+    InputFile check;
+    const int fd = selected_.OpenForCheck(check) ? check.Descriptor() : selected_.Descriptor();
+    if (selected_.StillAtItsName() && FilePass::HasFingerprint(fd, resultSize_, written_, error_, givesBack_))
+        return true;
+    if (error_ == 0)
+        error_ = kChangedMeanwhile;
+    return false;
 }
 
 // The selected file, still at its name, holds exactly the result, and every file of the run but
 // the scratch file is closed. Another program may have written to the file, cut it or moved it
 // meanwhile; then its bytes stay as they are and the scratch file keeps the result.
 bool OverwriteRun::SelectedFileHoldsResult(bool rewritten) {
-    if (rewritten) {
-        const auto now = FileIdentity::OfDescriptor(target_.Descriptor());
-        rewritten = now && static_cast<std::uint64_t>(now->size) == resultSize_ && now->links > 0;
-        if (!rewritten)
-            error_ = kChangedMeanwhile;
-    }
+    if (rewritten && !compared_)
+        rewritten = StillTheSizeWritten();
     result_.Close();
     if (!target_.Close() && rewritten) {
         rewritten = false;
         error_ = target_.Error();
     }
-    if (rewritten) {
-        InputFile check;
-        const int fd = selected_.OpenForCheck(check) ? check.Descriptor() : selected_.Descriptor();
-        rewritten =
-            selected_.StillAtItsName() && FilePass::HasFingerprint(fd, resultSize_, written_, error_, givesBack_);
-        if (!rewritten && error_ == 0)
-            error_ = kChangedMeanwhile;
+    if (rewritten && compared_ && !selected_.StillAtItsName()) {
+        rewritten = false;
+        error_ = kChangedMeanwhile;
     }
+    if (rewritten && !compared_)
+        rewritten = HoldsWhatWasWritten();
     selected_.Close();
     return rewritten || Abort(error_ != 0 ? error_ : target_.Error());
 }

@@ -98,6 +98,12 @@ mode_t FileIdentity::PermissionsOfNewFile(mode_t mode) {
 }
 
 // FAT keeps two seconds, exFAT ten milliseconds; the others keep what they report.
+// Windows' own file systems read as written too, but the runs keep the order that is right
+// everywhere: the flush first, then the comparison.
+bool FileIdentity::ReadsAsWritten(int) {
+    return false;
+}
+
 std::int64_t FileIdentity::TimeSlackOf(int fd) {
     const HANDLE handle = static_cast<HANDLE>(FileIo::SystemHandle(fd));
     wchar_t system[MAX_PATH + 1] = {};
