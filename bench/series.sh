@@ -236,6 +236,18 @@ EOF
             "$mode" "$who" "$rounds" "$(seconds "$wm")" "$(seconds "$wq1")" "$(seconds "$wq3")" "$wr" \
             "$(seconds "$cm")" "$(seconds "$cq1")" "$(seconds "$cq3")" "$cr" "$(median "$notes/m$k")" "$ws" >> "$out/results.tsv"
     done
+    # With a base: this build against it round by round, the measure of what changed.
+    if [ "$n" -eq 3 ]; then
+        paste "$notes/t2" "$notes/t3" | awk '$2 > 0 { printf "%.3f\n", $1 / $2 }' > "$notes/b_wall"
+        paste "$notes/c2" "$notes/c3" | awk '$2 > 0 { printf "%.3f\n", $1 / $2 }' > "$notes/b_cpu"
+        bw=$( [ -s "$notes/b_wall" ] && stats "$notes/b_wall" || echo -)
+        bcpu=$( [ -s "$notes/b_cpu" ] && stats "$notes/b_cpu" || echo -)
+        echo "  tumblet to base, round by round: wall ratio $bw, cpu ratio $bcpu"
+        [ -s "$out/to_base.tsv" ] || printf 'series\tfilesystem\tsize_mib\tmode\trounds\twall_ratio\tcpu_ratio\n' > "$out/to_base.tsv"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$part" "$fsname" "$size_mib" "$mode" "$rounds" \
+            "$( [ -s "$notes/b_wall" ] && median "$notes/b_wall" || echo -)" \
+            "$( [ -s "$notes/b_cpu" ] && median "$notes/b_cpu" || echo -)" >> "$out/to_base.tsv"
+    fi
     last_ratio=$(median "$notes/r2")
 }
 
