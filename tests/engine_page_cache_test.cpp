@@ -241,10 +241,10 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
 // while the flush waits for the disk, and still notices bytes that another program wrote into it
 // after the copy back; elsewhere it reads after the flush.
 TEST_F(PageCache, ComparisonBeforeTheFlushWhereThePageCacheIsTheFileStillNoticesOtherWrites) {
-    const int folder = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    ASSERT_GE(folder, 0);
-    const bool early = FileIdentity::ReadsAsWritten(folder);
-    FileIo::Current().Close(folder);
+    const int probe = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    ASSERT_GE(probe, 0);
+    const bool early = FileIdentity::ReadsAsWritten(probe);
+    FileIo::Current().Close(probe);
     for (const bool changed : {false, true}) {
         WriteBytes(selected, data);
         std::filesystem::remove(std::filesystem::u8path(scratch));

@@ -209,9 +209,13 @@ bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int
         if (ahead.Start()) {
             const std::uint8_t* data = nullptr;
             std::size_t got = 0;
-            while (ahead.Next(data, got, error) && got > 0)
+            int failed = 0;
+            while (ahead.Next(data, got, failed) && got > 0)
                 found.Add(data, got);
-            return got == 0 && error == 0;
+            if (failed == 0)
+                return true;
+            error = failed;
+            return false;
         }
     }
     std::vector<std::uint8_t> block(kBlock);
