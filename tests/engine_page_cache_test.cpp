@@ -194,7 +194,7 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
         fresh.openDialogFileName = selected;
         fresh.newFileNames = {newFile};
         FaultyFileIo io;
-        io.freeMemory = 4 * data.size();
+        io.freeMemory = 8 * data.size();
         io.tellsCache = true;
         const int probe = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
         ASSERT_GE(probe, 0);
@@ -231,7 +231,7 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
     ScriptedUi fresh;
     fresh.openDialogFileName = selected;
     FaultyFileIo io;
-    io.freeMemory = 4 * data.size() - 1;
+    io.freeMemory = 8 * data.size() - 1;
     TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
     EXPECT_EQ(fresh.doneNotices, 1);
     EXPECT_GT(io.IndexOf(Call::DropCached, selected), -1);
@@ -251,7 +251,7 @@ TEST_F(PageCache, ComparisonBeforeTheFlushWhereThePageCacheIsTheFileStillNotices
         ScriptedUi fresh;
         fresh.openDialogFileName = selected;
         FaultyFileIo io;
-        io.freeMemory = 4 * data.size();
+        io.freeMemory = 8 * data.size();
         bool copied = false;
         bool written = false;
         io.before = [&](const FaultyFileIo::Entry& entry) {
