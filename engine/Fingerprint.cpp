@@ -153,6 +153,71 @@ void Fingerprint::Add(const std::uint8_t* data, std::size_t size) {
     pendingSize_ = size;
 }
 
+namespace {
+
+// CRC-32C over bytes is linear: the CRC of A then B is the CRC of A moved on over as many zero
+// bytes as B has, added to the CRC of B from zero. Moving a CRC on over zero bits multiplies it by
+// a 32 x 32 matrix over GF(2); a matrix is a column per bit.
+std::uint32_t Times(const std::uint32_t* matrix, std::uint32_t vector) {
+    std::uint32_t sum = 0;
+    for (int i = 0; vector != 0; ++i, vector >>= 1)
+        if ((vector & 1u) != 0)
+            sum ^= matrix[i];
+    return sum;
+}
+
+void Square(std::uint32_t* square, const std::uint32_t* matrix) {
+    for (int i = 0; i < 32; ++i)
+        square[i] = Times(matrix, matrix[i]);
+}
+
+// The CRC moved on over bytes zero bytes, in steps that double.
+std::uint32_t OverZeros(std::uint32_t crc, std::uint64_t bytes) {
+    std::uint32_t odd[32];
+    std::uint32_t even[32];
+    odd[0] = kPolynomial; // one zero bit
+    for (int i = 1; i < 32; ++i)
+        odd[i] = 1u << (i - 1);
+    Square(even, odd); // two
+    Square(odd, even); // four
+    while (bytes != 0) {
+        Square(even, odd); // eight, thirty-two, ...
+        if ((bytes & 1u) != 0)
+            crc = Times(even, crc);
+        bytes >>= 1;
+        if (bytes == 0)
+            break;
+        Square(odd, even);
+        if ((bytes & 1u) != 0)
+            crc = Times(odd, crc);
+        bytes >>= 1;
+    }
+    return crc;
+}
+
+} // namespace
+
+Fingerprint Fingerprint::OfLaterPart() {
+    Fingerprint part;
+    for (std::uint32_t& lane : part.lanes_)
+        lane = 0;
+    return part;
+}
+
+void Fingerprint::Join(const Fingerprint& later) {
+    // This part ends on a lane boundary, so the later part's words go to the lanes from lane 0,
+    // as they would have in one stream.
+    const std::uint64_t words = later.length_ / 8;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const std::uint64_t laneWords = words > std::uint64_t(lane) ? (words - lane + kLanes - 1) / kLanes : 0;
+        lanes_[lane] = OverZeros(lanes_[lane], 8 * laneWords) ^ later.lanes_[lane];
+    }
+    length_ += later.length_;
+    lane_ = later.lane_;
+    std::memcpy(pending_, later.pending_, sizeof pending_);
+    pendingSize_ = later.pendingSize_;
+}
+
 bool Fingerprint::operator==(const Fingerprint& other) const {
     return length_ == other.length_ && lane_ == other.lane_ && pendingSize_ == other.pendingSize_ &&
            std::memcmp(lanes_, other.lanes_, sizeof lanes_) == 0 &&

@@ -12,6 +12,15 @@
 class Fingerprint {
 public:
     void Add(const std::uint8_t* data, std::size_t size);
+
+    // For a stream taken in parts at once: the fingerprint of a part that begins kPartAlignment
+    // bytes or a multiple of them into the stream, to be joined to the fingerprint of what comes
+    // before it.
+    static constexpr std::uint64_t kPartAlignment = 24;
+    static Fingerprint OfLaterPart();
+    // Appends a later part's fingerprint to this one, which must hold a multiple of
+    // kPartAlignment bytes: the result is the fingerprint of both parts as one stream.
+    void Join(const Fingerprint& later);
     std::uint64_t Length() const { return length_; }
     bool operator==(const Fingerprint& other) const;
     bool operator!=(const Fingerprint& other) const { return !(*this == other); }

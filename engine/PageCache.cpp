@@ -4,8 +4,8 @@
 
 bool PageCache::HasRoomFor(std::uint64_t size) {
     const std::uint64_t free = FileIo::Current().FreeMemory();
-    // Two files, four times over.
-    return size <= free / 8;
+    // Two files, twice over.
+    return size <= free / 4;
 }
 
 bool PageCache::HoldsAllOf(int fd, std::uint64_t offset, std::uint64_t end) {

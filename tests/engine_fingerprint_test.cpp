@@ -48,6 +48,47 @@ TEST(Fingerprint, IsTheSameHoweverTheBytesAreCutAndWhicheverWayItIsCounted) {
     Fingerprint::UseInstruction(had);
 }
 
+// Parts taken apart and joined give the fingerprint of the whole: every number of words in the
+// later part, each lane's share of them, the tail of a last word, a part of nothing, and parts in a
+// row; both ways of counting.
+TEST(Fingerprint, PartsJoinedAreTheWhole) {
+    const Bytes data = RandomBytes(786432 * 2 + 1000, 7);
+    const bool had = Fingerprint::UseInstruction(true);
+    for (const bool instruction : {true, false}) {
+        Fingerprint::UseInstruction(instruction);
+        for (const std::size_t first : {std::size_t{0}, std::size_t{24}, std::size_t{786432}})
+            for (const std::size_t later : {0, 1, 7, 8, 9, 16, 24, 31, 40, 48, 100000, 786432 + 999}) {
+                const Bytes whole(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(first + later));
+                Fingerprint joined;
+                joined.Add(data.data(), first);
+                Fingerprint part = Fingerprint::OfLaterPart();
+                part.Add(data.data() + first, later);
+                joined.Join(part);
+                EXPECT_TRUE(joined == Of(whole)) << instruction << " " << first << " + " << later;
+                EXPECT_EQ(joined.Length(), whole.size());
+            }
+        // Three parts, the second joined to the first before the third.
+        Fingerprint three;
+        three.Add(data.data(), 786432);
+        for (const std::size_t at : {std::size_t{786432}, std::size_t{786432 * 2}}) {
+            Fingerprint part = Fingerprint::OfLaterPart();
+            part.Add(data.data() + at, at == 786432 ? 786432 : 1000);
+            three.Join(part);
+        }
+        EXPECT_TRUE(three == Of(data)) << instruction;
+        // A change in a later part shows in the joined fingerprint.
+        Bytes changed = data;
+        changed[786432 * 2 + 5] ^= 1;
+        Fingerprint other;
+        other.Add(changed.data(), 786432 * 2);
+        Fingerprint tail = Fingerprint::OfLaterPart();
+        tail.Add(changed.data() + 786432 * 2, 1000);
+        other.Join(tail);
+        EXPECT_TRUE(other != Of(data)) << instruction;
+    }
+    Fingerprint::UseInstruction(had);
+}
+
 TEST(Fingerprint, ChangesWithAnyChangeOfTheBytes) {
     const Bytes data = RandomBytes(262144 + 13, 9);
     const Fingerprint original = Of(data);

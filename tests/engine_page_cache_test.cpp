@@ -194,7 +194,7 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
         fresh.openDialogFileName = selected;
         fresh.newFileNames = {newFile};
         FaultyFileIo io;
-        io.freeMemory = 8 * data.size();
+        io.freeMemory = 4 * data.size();
         io.tellsCache = true;
         const int probe = FileIo::Current().Open(selected.c_str(), O_RDONLY | O_CLOEXEC, 0);
         ASSERT_GE(probe, 0);
@@ -231,7 +231,7 @@ TEST_F(PageCache, FilesThatFitIntoFreeMemoryKeepTheirPagesAndACachedFileIsReadWi
     ScriptedUi fresh;
     fresh.openDialogFileName = selected;
     FaultyFileIo io;
-    io.freeMemory = 8 * data.size() - 1;
+    io.freeMemory = 4 * data.size() - 1;
     TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
     EXPECT_EQ(fresh.doneNotices, 1);
     EXPECT_GT(io.IndexOf(Call::DropCached, selected), -1);
@@ -251,17 +251,21 @@ TEST_F(PageCache, ComparisonBeforeTheFlushWhereThePageCacheIsTheFileStillNotices
         ScriptedUi fresh;
         fresh.openDialogFileName = selected;
         FaultyFileIo io;
-        io.freeMemory = 8 * data.size();
+        io.freeMemory = 4 * data.size();
         bool copied = false;
         bool written = false;
         io.before = [&](const FaultyFileIo::Entry& entry) {
             copied = copied || (entry.call == Call::CopyRange && entry.path == selected);
             if (!changed || written || !copied || entry.call != Call::Read || entry.path != selected)
                 return;
+            // At the end, which no reading of the comparison has reached yet, whichever part
+            // of the file it reads first.
             written = true;
             FileIo::Install(nullptr);
             const int fd = FileIo::Current().Open(selected.c_str(), O_WRONLY, 0);
             ASSERT_GE(fd, 0);
+            ASSERT_EQ(FileIo::Current().Seek(fd, static_cast<off_t>(data.size() - 3), SEEK_SET),
+                      static_cast<off_t>(data.size() - 3));
             ASSERT_EQ(FileIo::Current().Write(fd, "xyz", 3), 3);
             FileIo::Current().Close(fd);
             FileIo::Install(&io);

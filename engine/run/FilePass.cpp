@@ -1,9 +1,11 @@
 #include "FilePass.h"
 
 #include "FileIo.h"
+#include "PageCache.h"
 #include "PageMemory.h"
 #include "SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
@@ -202,8 +204,106 @@ private:
 
 } // namespace
 
+namespace {
+
+// The fingerprint of the bytes of fd from from to to, read a block at a time into buffer; with
+// giveBack their pages go back a step behind the reading, and the rest at the end.
+bool FingerprintOfRange(int fd, std::uint64_t from, std::uint64_t to, std::uint8_t* buffer, Fingerprint& found,
+                        int& error, bool giveBack) {
+    constexpr std::size_t kBlock = InputFile::kBufferSize;
+    std::uint64_t givenBack = from;
+    for (std::uint64_t done = from; done < to;) {
+        const std::size_t want = to - done < kBlock ? static_cast<std::size_t>(to - done) : kBlock;
+        if (!ReadFully(fd, buffer, want, done, error))
+            return false;
+        found.Add(buffer, want);
+        done += want;
+        if (giveBack)
+            InputFile::GiveBackBehind(fd, done, givenBack);
+    }
+    if (giveBack && to > givenBack)
+        FileIo::Current().DropCached(fd, static_cast<off_t>(givenBack), static_cast<off_t>(to - givenBack));
+    return true;
+}
+
+// A file in the page cache is fingerprinted in parts at once, each read by a thread of its own, and
+// the parts joined: reading a cached file is copying memory, which several processors do faster
+// than one (a file on the disk is read in one stream, which a disk serves best). Parts begin on
+// whole blocks and lane boundaries, and are at least kLeastPart long. With done false the caller
+// reads the file itself: where it is too small, or the threads or their buffers cannot be had.
+bool FingerprintInParts(int fd, std::uint64_t size, Fingerprint& found, int& error, bool giveBack, bool& done) {
+    constexpr int kMostParts = 4;
+    constexpr std::uint64_t kUnit = 3 * InputFile::kBufferSize;
+    static_assert(kUnit % Fingerprint::kPartAlignment == 0, "parts must begin on a lane boundary");
+    constexpr std::uint64_t kLeastPart = std::uint64_t{8} << 20;
+    done = false;
+    const int parts = static_cast<int>(std::min<std::uint64_t>(kMostParts, size / kLeastPart));
+    if (parts < 2)
+        return false;
+    const std::uint64_t partSize = size / static_cast<std::uint64_t>(parts) / kUnit * kUnit;
+    struct Part {
+        Fingerprint found = Fingerprint::OfLaterPart();
+        int error = 0;
+        bool read = false;
+        std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> buffer{nullptr, FreePages};
+        std::thread thread;
+    };
+    std::vector<Part> later(static_cast<std::size_t>(parts - 1));
+    std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> buffer(AllocatePages(InputFile::kBufferSize), FreePages);
+    if (!buffer)
+        return false;
+    for (Part& part : later) {
+        part.buffer.reset(AllocatePages(InputFile::kBufferSize));
+        if (!part.buffer)
+            return false;
+    }
+    std::size_t started = 0;
+    for (; started < later.size(); ++started) {
+        Part& part = later[started];
+        const std::uint64_t from = partSize * (started + 1);
+        const std::uint64_t to = started + 2 == static_cast<std::size_t>(parts) ? size : from + partSize;
+        try {
+            part.thread = std::thread([fd, from, to, giveBack, &part] {
+                part.read = FingerprintOfRange(fd, from, to, part.buffer.get(), part.found, part.error, giveBack);
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    int firstError = 0;
+    const bool first = FingerprintOfRange(fd, 0, partSize, buffer.get(), found, firstError, giveBack);
+    for (std::size_t i = 0; i < started; ++i)
+        later[i].thread.join();
+    if (started < later.size()) {
+        found = Fingerprint();
+        return false; // the caller reads it all itself
+    }
+    done = true;
+    if (!first) {
+        error = firstError;
+        return false;
+    }
+    for (Part& part : later) {
+        if (!part.read) {
+            error = part.error;
+            return false;
+        }
+        found.Join(part.found);
+    }
+    return true;
+}
+
+} // namespace
+
 bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error, bool giveBack) {
     constexpr std::size_t kBlock = InputFile::kBufferSize;
+    // Pages that were not given back are those of a file just written, which the cache holds.
+    if (found.Length() == 0 && (!giveBack || PageCache::HoldsAllOf(fd, 0, size))) {
+        bool done = false;
+        const bool matched = FingerprintInParts(fd, size, found, error, giveBack, done);
+        if (done)
+            return matched;
+    }
     if (size >= 2 * kBlock) {
         BlocksAhead ahead(fd, size, giveBack);
         if (ahead.Start()) {

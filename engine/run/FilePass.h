@@ -26,7 +26,8 @@ public:
     // Whether the first size bytes of the file, read from offset 0 without moving its file position,
     // have the fingerprint expected. False, with the reason in error, on a difference, an early end or
     // a failed read. With giveBack, for a file that the run does not read again, its pages are given
-    // back to the system as the reading goes on, a step behind it, and the rest at its end.
+    // back to the system as the reading goes on, a step behind it, and the rest at its end; without,
+    // a large file is read in parts at once, on several processors.
     static bool HasFingerprint(int fd, std::uint64_t size, const Fingerprint& expected, int& error, bool giveBack);
     // The fingerprint of the first size bytes of the file, read in the same way. False, with the
     // reason in error, on an early end or a failed read.
