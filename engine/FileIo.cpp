@@ -203,12 +203,12 @@ bool CgroupRoom(std::uint64_t& room) {
 } // namespace
 
 std::uint64_t FileIo::FreeMemory() {
-    // Free memory and the page cache that the system can take back without writing anything: a
-    // machine that has run a while has its memory full of cached files, few of them in use.
-    std::uint64_t availableKiB = 0;
-    if (!NumberIn("/proc/meminfo", "MemAvailable:", availableKiB))
+    // Free memory only: pages that the system must first take back from other files' cache cost
+    // the run more than its own given back, and cost the other programs their cached files.
+    std::uint64_t freeKiB = 0;
+    if (!NumberIn("/proc/meminfo", "MemFree:", freeKiB))
         return 0;
-    std::uint64_t room = availableKiB << 10;
+    std::uint64_t room = freeKiB << 10;
     std::uint64_t cgroup = 0;
     if (CgroupRoom(cgroup))
         room = std::min(room, cgroup);

@@ -81,9 +81,9 @@ public:
     // Bytes of the given range (length 0: to the end) that the system holds in its page cache;
     // -1 where it cannot tell.
     virtual std::int64_t CachedBytes(int fd, off_t offset, off_t length);
-    // Memory that the page cache can take for a run's files: what the system counts as available
-    // (free, or cache that it can take back at once), or the room left under the process's memory
-    // limit where that is less; 0 where it cannot tell.
+    // Memory that the page cache can take for a run's files without taking anything from other
+    // programs: the free memory, or the room left under the process's memory limit where that is
+    // less; 0 where it cannot tell.
     virtual std::uint64_t FreeMemory();
     // Moves the file position as lseek does; returns the new position.
     virtual off_t Seek(int fd, off_t offset, int whence);

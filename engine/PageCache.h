@@ -6,9 +6,9 @@
 namespace PageCache {
 
 // Whether a run over a file of size bytes leaves the pages of its files to the system: its files
-// (the one it reads and the one it writes) fit twice over into the memory available, so that they
-// take no more than half of it, and giving their pages back as the run goes on would cost time and
-// spare little. Otherwise the run gives back what it will not read again, so that a
+// (the one it reads and the one it writes) fit twice over into free memory, so that they take
+// nothing from other programs' cached files, and giving their pages back as the run goes on would
+// cost time and spare nothing. Otherwise the run gives back what it will not read again, so that a
 // long run leaves the cache of other programs' files as it was.
 bool HasRoomFor(std::uint64_t size);
 
