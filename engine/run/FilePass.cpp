@@ -297,8 +297,11 @@ bool FingerprintInParts(int fd, std::uint64_t size, Fingerprint& found, int& err
 
 bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int& error, bool giveBack) {
     constexpr std::size_t kBlock = InputFile::kBufferSize;
-    // Pages that were not given back are those of a file just written, which the cache holds.
-    if (found.Length() == 0 && (!giveBack || PageCache::HoldsAllOf(fd, 0, size))) {
+    // Where the system cannot tell, pages that were not given back are those of a file just
+    // written, which the cache holds; a file just cloned (XFS, btrfs) has none.
+    const std::int64_t cached = FileIo::Current().CachedBytes(fd, 0, 0);
+    const bool inCache = cached < 0 ? !giveBack : PageCache::HoldsAllOf(fd, 0, size);
+    if (found.Length() == 0 && inCache) {
         bool done = false;
         const bool matched = FingerprintInParts(fd, size, found, error, giveBack, done);
         if (done)
