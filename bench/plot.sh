@@ -88,13 +88,12 @@ by_filesystem() {
 set terminal $tall
 set output '$out/filesystems.png'
 set datafile missing '-'
-set multiplot layout 2,2 title 'median ratio to the tools on each file system (1 = as fast as cat and sync)'
+set multiplot layout 2,2 title "median ratio to the tools on each file system (1 = as fast as cat and sync)\nbars cut at 2: on XFS and btrfs cat copies by reflink, so there the ratios say nothing of the program; see results.tsv"
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.8 border -1
 set boxwidth 0.9
-set yrange [0:*]
-set offsets 0, 0, graph 0.1, 0
+set yrange [0:2]
 set grid ytics
 set key below horizontal
 do for [what in "wall cpu"] {
