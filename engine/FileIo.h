@@ -33,6 +33,14 @@ constexpr bool kWriteBackHintsWait = false;
 constexpr bool kWriteBackHintsWait = true;
 #endif
 
+// Whether ReadAt may be called on one descriptor from several threads at once: Windows' moves the
+// handle's file position and puts it back.
+#ifdef _WIN32
+constexpr bool kReadsAtOnce = false;
+#else
+constexpr bool kReadsAtOnce = true;
+#endif
+
 // The system calls under the file streams. The runs reach the disk only through the object that
 // Current() returns, so that tests can produce the read, write, flush and close failures that an
 // operating system gives only on a full or failing disk. On Windows the descriptors number the

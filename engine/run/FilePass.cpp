@@ -301,7 +301,7 @@ bool FilePass::FingerprintOf(int fd, std::uint64_t size, Fingerprint& found, int
     // written, which the cache holds; a file just cloned (XFS, btrfs) has none.
     const std::int64_t cached = FileIo::Current().CachedBytes(fd, 0, 0);
     const bool inCache = cached < 0 ? !giveBack : PageCache::HoldsAllOf(fd, 0, size);
-    if (found.Length() == 0 && inCache) {
+    if (kReadsAtOnce && found.Length() == 0 && inCache) {
         bool done = false;
         const bool matched = FingerprintInParts(fd, size, found, error, giveBack, done);
         if (done)
