@@ -73,6 +73,8 @@ bool OverwriteRun::WriteScratchFile(const char* scratchName) {
     ProgressMeter meter(ui_, TransformMode::OverwriteFile, RunPass::Transform, size, true);
     const FilePass::Result pass =
         output.Preallocate(size) ? TransformIntoScratch(meter) : FilePass::Result::WriteFailed;
+    // The old bytes' pages are all given back before anything of the write-back starts.
+    selected_.Input().FinishGivingBack();
     const bool synced = pass == FilePass::Result::Complete && output.CutToWritten() && output.Sync() && current_.Sync();
     if (current_.Error() != 0)
         output.SetError(current_.Error());
