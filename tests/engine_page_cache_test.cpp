@@ -71,6 +71,18 @@ long long CachedBytes(const std::string& name) {
 }
 #endif
 
+// Another program writes "xyz" over the last three bytes of the file of size bytes, past the run's
+// file calls, which then go through io again.
+void AnotherProgramWritesTheLastBytes(const std::string& file, std::size_t size, FaultyFileIo& io) {
+    FileIo::Install(nullptr);
+    const int fd = FileIo::Current().Open(file.c_str(), O_WRONLY, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(FileIo::Current().Seek(fd, static_cast<off_t>(size - 3), SEEK_SET), static_cast<off_t>(size - 3));
+    ASSERT_EQ(FileIo::Current().Write(fd, "xyz", 3), 3);
+    FileIo::Current().Close(fd);
+    FileIo::Install(&io);
+}
+
 // The new file's pages go a few steps behind its write-back, each range only after waiting for it
 // to reach the disk, and the rest after the flush; the source's stay, it may be the user's.
 TEST_F(PageCache, CopyGivesBackTheNewFilesPagesOnlyOnceTheyAreWrittenBack) {
@@ -164,14 +176,7 @@ TEST_F(PageCache, BytesWrittenByAnotherProgramDuringTheComparisonAreNoticed) {
         if (changed || !flushed || entry.call != Call::DropCached || entry.path != selected)
             return;
         changed = true;
-        FileIo::Install(nullptr);
-        const int fd = FileIo::Current().Open(selected.c_str(), O_WRONLY, 0);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(FileIo::Current().Seek(fd, static_cast<off_t>(data.size() - 3), SEEK_SET),
-                  static_cast<off_t>(data.size() - 3));
-        ASSERT_EQ(FileIo::Current().Write(fd, "xyz", 3), 3);
-        FileIo::Current().Close(fd);
-        FileIo::Install(&io);
+        AnotherProgramWritesTheLastBytes(selected, data.size(), io);
     };
     Run(TransformMode::OverwriteFile);
     ASSERT_TRUE(changed);
@@ -261,14 +266,7 @@ TEST_F(PageCache, ComparisonBeforeTheFlushWhereThePageCacheIsTheFileStillNotices
             // At the end, which no reading of the comparison has reached yet, whichever part
             // of the file it reads first.
             written = true;
-            FileIo::Install(nullptr);
-            const int fd = FileIo::Current().Open(selected.c_str(), O_WRONLY, 0);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(FileIo::Current().Seek(fd, static_cast<off_t>(data.size() - 3), SEEK_SET),
-                      static_cast<off_t>(data.size() - 3));
-            ASSERT_EQ(FileIo::Current().Write(fd, "xyz", 3), 3);
-            FileIo::Current().Close(fd);
-            FileIo::Install(&io);
+            AnotherProgramWritesTheLastBytes(selected, data.size(), io);
         };
         TransformFile(selected, kKey, TransformMode::OverwriteFile, fresh);
         int compared = -1;
